@@ -1,0 +1,29 @@
+// CGA in mode 4: 16 KiB at B800h (in the machine's memory) in two
+// interleaved banks, and the colour select register (port 0x3D9).
+#pragma once
+
+#include <cstdint>
+
+#include "pc/video.h"
+
+namespace pc {
+
+class Cga {
+public:
+    // `display` is the 16 KiB at B800:0000 inside the machine's memory.
+    explicit Cga(uint8_t* display) : mem_(display) {}
+    void set_mode4();  // clears memory; colour select 0x30
+    void write_colour_select(uint8_t value) { colour_select_ = value; }
+    uint8_t colour_select() const { return colour_select_; }
+    // INT 10h AH=0Bh BH=1: palette 0 or 1 (bit 5), intensity kept.
+    void select_palette(int palette);
+    // The four colours pixel values 0..3 show now.
+    void palette_rgb(uint32_t out[4]) const;
+    void scan_out(Picture& out) const;
+
+private:
+    uint8_t* mem_;
+    uint8_t colour_select_ = 0x30;
+};
+
+}  // namespace pc

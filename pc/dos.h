@@ -1,0 +1,44 @@
+// DOS INT 21h: vectors (25h, 35h), files (3Dh, 3Eh, 3Fh, 40h, 42h) on the
+// virtual drive, and program end (4Ch).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "pc/pc.h"
+
+namespace pc {
+
+// The drive is one data folder of 8.3 names, matched without regard to
+// case. When the folder cannot be written, written files are kept in an
+// overlay folder (the user's data folder) and read from there first.
+class DosDrive {
+public:
+    enum class Failure { open, read, write };
+
+    // `ivt` is the machine's memory at 0000:0000 (for 25h/35h).
+    DosDrive(uint8_t* ivt) : ivt_(ivt) {}
+    ~DosDrive();
+    void reset();  // closes every file; forgets injected failures
+    void set_folder(std::filesystem::path data, std::filesystem::path overlay);
+    // The next such call on that file (case-insensitive 8.3 name) fails.
+    void inject_failure(const std::string& name, Failure what);
+
+    void int21(Regs& r);  // 4Ch throws ProgramExit
+
+    // Default overlay: $XDG_DATA_HOME/kestralunde, else ~/.local/share/kestralunde.
+    static std::filesystem::path default_overlay();
+
+private:
+    struct File;
+    uint8_t* ivt_;
+    std::filesystem::path data_, overlay_;
+    std::map<uint16_t, File*> files_;
+    std::map<std::string, int> failures_;  // name -> bit set of Failure
+};
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+// EGA in mode 0Dh: four planes of 64 KiB behind the graphics controller,
+// the sequencer's map mask, the CRT controller's start address and the 16
+// palette registers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/video.h"
+
+namespace pc {
+
+class Ega {
+public:
+    Ega();
+    void set_mode_0d();  // planes cleared, registers as the BIOS leaves them
+
+    // CPU window at A000:offset. Reads load the latches.
+    uint8_t read(uint16_t offset);
+    void write(uint16_t offset, uint8_t value);
+
+    // Ports 0x3C4/5, 0x3CE/F, 0x3D4/5 (byte writes; the machine splits OUT DX,AX).
+    void port_write(uint16_t port, uint8_t value);
+    uint8_t port_read(uint16_t port) const;
+
+    // INT 10h AX=1002h: 16 palette registers then the border.
+    void set_palette(const uint8_t values[17]);
+    uint8_t palette(int i) const { return palette_[i]; }
+    // At the start of vertical retrace: the start address in force from now.
+    void latch_start_address() { shown_start_ = start_address(); }
+    uint16_t start_address() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+    uint16_t shown_start() const { return shown_start_; }
+    // The 200-line colour of a 6-bit palette value.
+    static uint32_t rgb_of(uint8_t value);
+    void scan_out(Picture& out) const;
+
+    // Direct plane access, for tests and tools.
+    uint8_t plane(int p, uint16_t offset) const { return planes_[p][offset]; }
+    uint8_t& plane(int p, uint16_t offset) { return planes_[p][offset]; }
+    uint8_t latch(int p) const { return latch_[p]; }
+
+private:
+    std::array<std::array<uint8_t, 65536>, 4> planes_{};
+    uint8_t latch_[4] = {};
+    uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0;
+    uint8_t seq_[8] = {};
+    uint8_t gc_[16] = {};
+    uint8_t crtc_[32] = {};
+    uint8_t palette_[17] = {};
+    uint16_t shown_start_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+// The keyboard and its controller on port 0x60: scan code set 1, one byte
+// per IRQ 1, and the keyboard's own typematic repeat.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "pc/clock.h"
+
+namespace pc {
+
+// A key by its set-1 make code; `extended` keys are sent behind 0xE0.
+struct ScanCode {
+    uint8_t code = 0;
+    bool extended = false;
+    friend bool operator==(ScanCode, ScanCode) = default;
+};
+
+class Keyboard {
+public:
+    static constexpr Nanos kRepeatDelay = 500'000'000;
+    static constexpr Nanos kRepeatPeriod = 91'743'119;  // 10.9 a second
+
+    void reset();
+    void press(ScanCode key, Nanos now);    // make code(s); starts repeat
+    void release(ScanCode key, Nanos now);  // break code(s); ends repeat if it was the repeating key
+    // Generates the repeats due by `now`.
+    void advance(Nanos now);
+    Nanos next_event() const;  // next repeat, or kNever
+
+    // Controller side. present() puts the next queued byte into port 0x60
+    // and returns true when an IRQ 1 should be raised.
+    bool present();
+    uint8_t port60();      // reading does not consume
+    void acknowledge();    // byte consumed (port 0x61 bit 7 pulse or EOI after a read)
+    bool byte_waiting() const { return full_; }
+    bool read_since_present() const { return read_; }
+    size_t queued() const { return queue_.size(); }
+
+private:
+    void send(ScanCode key, bool make);
+    std::deque<uint8_t> queue_;
+    uint8_t data_ = 0;
+    bool full_ = false;  // data_ holds a byte not yet acknowledged
+    bool read_ = false;
+    bool repeating_ = false;
+    ScanCode repeat_key_{};
+    Nanos next_repeat_ = kNever;
+};
+
+}  // namespace pc

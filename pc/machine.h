@@ -1,0 +1,176 @@
+// The whole virtual PC: CPU interrupt flag and vector table, 1 MiB of
+// memory, PIC, PIT, keyboard, speaker, CGA, EGA, video BIOS, DOS, mouse
+// driver, BIOS timer handler, and the virtual clock.
+//
+// Interrupts are delivered on the game's own thread at safe points (any
+// call of pc/pc.h). Time moves only through the host: a simulated-time host
+// jumps the clock when the game waits, a real-time host follows the wall
+// clock. The machine knows nothing of either beyond the Host interface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "pc/cga.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/ega.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/pc.h"
+#include "pc/pic.h"
+#include "pc/pit.h"
+#include "pc/speaker.h"
+#include "pc/video.h"
+#include "pc/video_bios.h"
+
+namespace pc {
+
+class Machine;
+
+// What connects the machine to the world. Both calls may feed input
+// (Machine::keyboard(), mouse()) and must move time only by advance_to.
+class Host {
+public:
+    virtual ~Host() = default;
+    // The CPU waits (hlt, or a poll of port 0x3DA) until `deadline` at the
+    // latest: advance the clock, to `deadline` or to an earlier moment at
+    // which input arrived. A host that has nothing to wait for at all and
+    // `deadline` == kNever must end the program (throw ProgramExit).
+    virtual void wait(Machine& m, Nanos deadline) = 0;
+    // Called now and then at safe points while the game computes: a
+    // real-time host lets the clock catch up and takes input here.
+    virtual void poll(Machine&) {}
+    // A display frame was scanned out (at each retrace start).
+    virtual void frame(Machine&) {}
+};
+
+struct MachineOptions {
+    bool mouse = true;                  // a mouse driver is installed
+    std::filesystem::path data_folder;  // the virtual drive
+    std::filesystem::path overlay_folder = DosDrive::default_overlay();
+};
+
+class Machine {
+public:
+    explicit Machine(MachineOptions options = {});
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Power-on state: memory cleared, BIOS vectors and data, text mode 3,
+    // PIT at 18.2 Hz, clock at 0.
+    void reset();
+    void make_current();
+    static Machine& current();
+
+    void set_host(Host* host) { host_ = host; }
+    Host* host() const { return host_; }
+
+    // --- time ----------------------------------------------------------
+    Nanos now() const { return now_; }
+    // The next moment a device does something on its own (timer edge,
+    // key repeat, retrace edge).
+    Nanos next_event() const;
+    // Moves the clock forward to `t`, letting every device act on the way
+    // (timer edges, key repeats, frames). Interrupts raised are delivered at
+    // the next safe point. Never moves backwards.
+    void advance_to(Nanos t);
+    uint64_t frames() const { return frames_; }
+    const Picture& picture() const { return picture_; }
+
+    // --- CPU -----------------------------------------------------------
+    void cli() { if_ = false; }
+    void sti();
+    void hlt();
+    bool interrupt_flag() const { return if_; }
+    void interrupt(uint8_t n, Regs& r);
+    void call_far(FarPtr target, Regs& r);
+    FarPtr code_address(Handler h);
+    FarPtr vector(uint8_t n) const;
+    void set_vector(uint8_t n, FarPtr p);
+    // Delivers any interrupt that is due. Every pc:: call passes here.
+    void safe_point() {
+        if (attention_) service();
+    }
+
+    // --- memory and ports ---------------------------------------------
+    uint8_t* memory() { return memory_.data(); }
+    uint8_t in8(uint16_t port);
+    void out8(uint16_t port, uint8_t value);
+    void out16(uint16_t port, uint16_t value);
+    uint8_t ega_read(uint16_t offset);
+    void ega_write(uint16_t offset, uint8_t value);
+    uint8_t port_3f2() const { return port_3f2_; }
+    uint8_t port_61() const { return port_61_; }
+
+    // --- devices ------------------------------------------------------
+    Pic& pic() { return pic_; }
+    Pit& pit() { return pit_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    Cga& cga() { return cga_; }
+    Ega& ega() { return ega_; }
+    VideoBios& video_bios() { return video_bios_; }
+    DosDrive& dos() { return dos_; }
+    Mouse& mouse() { return mouse_; }
+    const MachineOptions& options() const { return options_; }
+
+    // Input from the host, delivered through the devices.
+    void key_press(ScanCode key);
+    void key_release(ScanCode key);
+
+    // Far addresses of the machine's own routines.
+    static constexpr FarPtr kBiosTimer{0xF000, 0xFEA5};
+    static constexpr FarPtr kBiosKeyboard{0xF000, 0xE987};
+    static constexpr FarPtr kBiosIret{0xF000, 0xFF53};
+    static constexpr FarPtr kVideoBios{0xF000, 0xF065};
+    static constexpr FarPtr kDos{0x0120, 0x0000};
+    static constexpr FarPtr kMouseDriver{0xC800, 0x0010};
+
+private:
+    void service();
+    void update_attention();
+    void deliver(int irq);
+    void run_at(FarPtr target, Regs& r);
+    bool retrace_active(Nanos t) const;
+    Nanos next_retrace_change(Nanos t) const;
+    uint8_t read_status();
+    void frame_start();
+    void register_code(FarPtr at, Handler h);
+    void keyboard_step();
+
+    MachineOptions options_;
+    Host* host_ = nullptr;
+    std::vector<uint8_t> memory_;
+    Nanos now_ = 0;
+    bool if_ = true;
+    bool attention_ = false;
+    uint32_t poll_countdown_ = 0;
+
+    Pic pic_;
+    Pit pit_;
+    Keyboard keyboard_;
+    Speaker speaker_;
+    Cga cga_;
+    Ega ega_;
+    VideoBios video_bios_;
+    DosDrive dos_;
+    Mouse mouse_;
+
+    uint8_t port_61_ = 0;
+    uint8_t port_3f2_ = 0;
+    uint8_t last_status_ = 0;
+    uint64_t frames_ = 0;
+    Nanos next_frame_ = 0;
+    Picture picture_{};
+    std::unordered_map<uint32_t, Handler> code_;   // linear address -> routine
+    std::unordered_map<Handler, FarPtr> address_;  // routine -> far address
+    uint16_t next_code_offset_ = 0;
+};
+
+}  // namespace pc

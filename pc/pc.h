@@ -1,0 +1,80 @@
+// The PC the game was written for, as the game sees it.
+//
+// Game code reaches the machine only through these free functions. Each of
+// them (except memory()) is a safe point: pending hardware interrupts are
+// delivered there, exactly as they would be between two instructions.
+// They act on the current machine (Machine::make_current).
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// Registers of a software interrupt call. Far pointers that point into the
+// game's own data area (DS:DX of a DOS read or write, the name of a file to
+// open, ES:DX of the EGA palette call) are carried in `data` as the game's
+// own address; segment values are then not looked at.
+struct Regs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
+    bool carry = false;
+    void* data = nullptr;
+
+    uint8_t al() const { return ax & 0xFF; }
+    uint8_t ah() const { return ax >> 8; }
+    uint8_t bl() const { return bx & 0xFF; }
+    uint8_t bh() const { return bx >> 8; }
+    void set_al(uint8_t v) { ax = (ax & 0xFF00) | v; }
+    void set_ah(uint8_t v) { ax = (ax & 0x00FF) | (v << 8); }
+};
+
+// A real-mode far address.
+struct FarPtr {
+    uint16_t segment = 0;
+    uint16_t offset = 0;
+    uint32_t linear() const { return ((uint32_t(segment) << 4) + offset) & 0xFFFFF; }
+    friend bool operator==(FarPtr, FarPtr) = default;
+};
+
+// Code that the machine can jump to: an interrupt handler of the game, a
+// BIOS, DOS or driver routine. Hardware interrupts pass a scratch Regs.
+using Handler = void (*)(Regs&);
+
+// Thrown to end the program: DOS function 4Ch, the host closing its window
+// or reaching the end of an input script. The host's entry point catches it.
+struct ProgramExit {
+    int code = 0;
+};
+
+// --- CPU ---------------------------------------------------------------
+void cli();
+void sti();
+// Sleeps until the next interrupt has been handled (returns at once when one
+// is already pending). The host sleeps or jumps its clock meanwhile.
+void hlt();
+bool interrupt_flag();
+
+// INT n: calls the handler found in the interrupt vector table with the
+// interrupt flag cleared; restores the flag on return.
+void interrupt(uint8_t n, Regs& r);
+// PUSHF + CALL FAR: how a handler chains to the one it replaced.
+void call_far(FarPtr target, Regs& r);
+
+// The far address at which `h` can be stored in the vector table. The same
+// handler always gets the same address. The byte there is not an IRET.
+FarPtr code_address(Handler h);
+
+// --- Memory and ports --------------------------------------------------
+// The 1 MiB address space: vector table at 0, BIOS data at 0x400, CGA
+// display memory at 0xB8000. Plain memory: no safe point.
+uint8_t* memory();
+
+uint8_t in8(uint16_t port);
+void out8(uint16_t port, uint8_t value);
+// OUT DX,AX: AL to `port`, then AH to `port` + 1.
+void out16(uint16_t port, uint16_t value);
+
+// The EGA's CPU window at A000:offset, through the graphics controller.
+uint8_t ega_read(uint16_t offset);
+void ega_write(uint16_t offset, uint8_t value);
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// Video BIOS INT 10h: functions 00h, 0Fh, 0Bh (BH = 1) and 10h (AL = 02h).
+#pragma once
+
+#include "pc/cga.h"
+#include "pc/ega.h"
+#include "pc/pc.h"
+
+namespace pc {
+
+class VideoBios {
+public:
+    // `bda` is the BIOS data area at 0040:0000 (mode byte at 0x49, CGA
+    // colour select copy at 0x66).
+    VideoBios(Cga& cga, Ega& ega, uint8_t* bda) : cga_(cga), ega_(ega), bda_(bda) {}
+    void reset();  // text mode 3, as after power-on
+    void int10(Regs& r);
+    uint8_t mode() const { return mode_; }
+    // What is shown in the current mode (mode 3 shows black).
+    void scan_out(Picture& out) const;
+
+private:
+    Cga& cga_;
+    Ega& ega_;
+    uint8_t* bda_;
+    uint8_t mode_ = 3;
+};
+
+}  // namespace pc
