@@ -12,7 +12,12 @@ class Cga {
 public:
     // `display` is the 16 KiB at B800:0000 inside the machine's memory.
     explicit Cga(uint8_t* display) : mem_(display) {}
-    void set_mode4();  // clears memory; colour select 0x30
+    // Colour select 0x30; clears memory unless `clear` is false (set-mode
+    // with bit 7 of the mode number).
+    void set_mode4(bool clear = true);
+    // Text mode 3 uses the same memory: cleared to blanks (space, attribute
+    // 07h) unless `clear` is false.
+    void set_text_mode(bool clear = true);
     void write_colour_select(uint8_t value) { colour_select_ = value; }
     uint8_t colour_select() const { return colour_select_; }
     // INT 10h AH=0Bh BH=1: palette 0 or 1 (bit 5), intensity kept.

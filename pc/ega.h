@@ -13,7 +13,9 @@ namespace pc {
 class Ega {
 public:
     Ega();
-    void set_mode_0d();  // planes cleared, registers as the BIOS leaves them
+    // Registers as the BIOS leaves them; planes cleared unless `clear` is
+    // false (set-mode with bit 7 of the mode number).
+    void set_mode_0d(bool clear = true);
 
     // CPU window at A000:offset. Reads load the latches.
     uint8_t read(uint16_t offset);
@@ -35,19 +37,35 @@ public:
     void scan_out(Picture& out) const;
 
     // Direct plane access, for tests and tools.
-    uint8_t plane(int p, uint16_t offset) const { return planes_[p][offset]; }
-    uint8_t& plane(int p, uint16_t offset) { return planes_[p][offset]; }
-    uint8_t latch(int p) const { return latch_[p]; }
+    uint8_t plane(int p, uint16_t offset) const { return vram_[offset * 4u + p]; }
+    uint8_t& plane(int p, uint16_t offset) { return vram_[offset * 4u + p]; }
+    uint8_t latch(int p) const { return lane(latch_, p); }
 
 private:
-    std::array<std::array<uint8_t, 65536>, 4> planes_{};
-    uint8_t latch_[4] = {};
+    // A 32-bit word holds one byte of each plane: byte p of its memory image
+    // is plane p. Every write mode then works on all four planes at once.
+    static uint8_t lane(uint32_t word, int p);
+    void update_write_path();
+
+    // Plane bytes interleaved: vram_[4 * offset + p].
+    alignas(4) std::array<uint8_t, 4 * 65536> vram_{};
+    uint32_t latch_ = 0;
     uint8_t seq_index_ = 0, gc_index_ = 0, crtc_index_ = 0;
     uint8_t seq_[8] = {};
     uint8_t gc_[16] = {};
     uint8_t crtc_[32] = {};
     uint8_t palette_[17] = {};
     uint16_t shown_start_ = 0;
+
+    // Derived from the registers whenever one of them is written.
+    uint32_t map_mask_word_ = ~0u;  // lanes of the planes written
+    uint32_t esr_word_ = 0;         // lanes taking set/reset in write mode 0
+    uint32_t sr_word_ = 0;          // set/reset value in those lanes
+    uint32_t cc_word_ = 0, cdc_word_ = ~0u;  // read mode 1
+    uint32_t bit_mask_word_ = ~0u;
+    uint32_t alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0;  // the function
+    uint8_t write_mode_ = 0, read_mode_ = 0, rotate_ = 0, read_map_ = 0;
+    uint32_t rgb_[16] = {};  // the palette registers' colours
 };
 
 }  // namespace pc

@@ -1,0 +1,61 @@
+#include "pc/cga.h"
+
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t kCgaColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+constexpr int kBytesPerLine = 80;
+constexpr int kOddBank = 0x2000;
+
+}  // namespace
+
+void Cga::set_mode4(bool clear) {
+    if (clear) std::memset(mem_, 0, 0x4000);
+    colour_select_ = 0x30;
+}
+
+void Cga::set_text_mode(bool clear) {
+    if (!clear) return;
+    for (int i = 0; i < 0x4000; i += 2) {
+        mem_[i] = ' ';
+        mem_[i + 1] = 0x07;
+    }
+}
+
+void Cga::select_palette(int palette) {
+    colour_select_ = uint8_t((colour_select_ & ~0x20) | ((palette & 1) << 5));
+}
+
+void Cga::palette_rgb(uint32_t out[4]) const {
+    // Palette 0 takes colours 2, 4, 6 and palette 1 colours 3, 5, 7; the
+    // intensity bit adds 8. The background is any of the 16.
+    const int first = (colour_select_ & 0x20) ? 3 : 2;
+    const int bright = (colour_select_ & 0x10) ? 8 : 0;
+    out[0] = kCgaColours[colour_select_ & 0x0F];
+    for (int v = 1; v < 4; ++v) out[v] = kCgaColours[(first + 2 * (v - 1)) | bright];
+}
+
+void Cga::scan_out(Picture& out) const {
+    uint32_t colours[4];
+    palette_rgb(colours);
+    uint32_t* px = out.data();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = mem_ + kOddBank * (y & 1) + kBytesPerLine * (y >> 1);
+        for (int i = 0; i < kBytesPerLine; ++i) {
+            const uint8_t b = row[i];
+            *px++ = colours[b >> 6];
+            *px++ = colours[b >> 4 & 3];
+            *px++ = colours[b >> 2 & 3];
+            *px++ = colours[b & 3];
+        }
+    }
+}
+
+}  // namespace pc
