@@ -27,6 +27,9 @@ public:
     void set_folder(std::filesystem::path data, std::filesystem::path overlay);
     // The next such call on that file (case-insensitive 8.3 name) fails.
     void inject_failure(const std::string& name, Failure what);
+    // Treat the data folder as unwritable even where the host would allow
+    // writing (an installed game; also how tests run as root see one).
+    void set_data_read_only(bool on) { data_read_only_ = on; }
 
     void int21(Regs& r);  // 4Ch throws ProgramExit
 
@@ -35,7 +38,18 @@ public:
 
 private:
     struct File;
+    void open(Regs& r);
+    void close(Regs& r);
+    void read(Regs& r);
+    void write(Regs& r);
+    void seek(Regs& r);
+    File* handle(Regs& r);  // nullptr (and error 6 set) when not open
+    bool take_failure(const std::string& name, Failure what);
+    bool make_writable(File& f);
+    void close_all();
+
     uint8_t* ivt_;
+    bool data_read_only_ = false;
     std::filesystem::path data_, overlay_;
     std::map<uint16_t, File*> files_;
     std::map<std::string, int> failures_;  // name -> bit set of Failure

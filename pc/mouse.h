@@ -25,7 +25,9 @@ private:
     int x_ = 0, y_ = 0;
     int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
     int ratio_x_ = 8, ratio_y_ = 16;
-    int rem_x_ = 0, rem_y_ = 0;  // mickeys not yet turned into pixels
+    // Motion not yet turned into pixels, in eighths of a mickey (below
+    // one ratio's worth, signed).
+    int rem_x_ = 0, rem_y_ = 0;
     int16_t motion_x_ = 0, motion_y_ = 0;
     uint8_t buttons_ = 0;
     uint16_t presses_[3] = {};
