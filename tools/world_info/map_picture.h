@@ -1,0 +1,31 @@
+// The world map as a picture for world designers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Rgb {
+    uint8_t r, g, b;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB");
+
+constexpr int picture_cell_pixels = 3;
+constexpr int picture_size = 256 * picture_cell_pixels;
+
+// The colour of a cell byte: its object if it has one, else its ground.
+Rgb cell_colour(uint8_t value);
+
+// Colours of the marks around the player's start and the obelisk.
+extern const Rgb start_mark_colour;
+extern const Rgb obelisk_mark_colour;
+
+// The map of `world` with the start and the obelisk marked, row-major RGB.
+std::vector<Rgb> map_picture();
+
+// Writes pixels (width x height, row-major) as an 8-bit RGB PNG file;
+// returns false with a message when the file cannot be written.
+bool write_png(const std::string& path, const std::vector<Rgb>& pixels, int width, int height,
+               std::string& error);

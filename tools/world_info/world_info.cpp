@@ -1,0 +1,85 @@
+// world_info: creates worlds and reports their parameters, objects and
+// counts; optionally writes a world's map as a PNG picture.
+//
+//   world_info N                 one "name: value" line per field
+//   world_info --table FIRST LAST  tab-separated, a header line first
+//   world_info --png FILE N      the lines of N, and its map as FILE
+//
+// A bad argument or a world that cannot be built: one line on stderr, exit 2.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "map_picture.h"
+#include "world/create_world.h"
+#include "world/world_map.h"
+#include "world_report.h"
+
+namespace {
+
+const char* usage = "usage: world_info N | world_info --table FIRST LAST | world_info --png FILE N";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "world_info: %s\n", message.c_str());
+    return 2;
+}
+
+// A world number: decimal digits only, 1..9999.
+bool parse_world(const char* text, uint16_t& n) {
+    if (!*text || std::strlen(text) > 4) return false;
+    unsigned v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        v = v * 10 + unsigned(*c - '0');
+    }
+    if (v < 1 || v > 9999) return false;
+    n = uint16_t(v);
+    return true;
+}
+
+// Checks that a world can be built here; returns an error message if not.
+std::string unavailable(uint16_t n) {
+    if (world_available(n)) return "";
+    return "world " + std::to_string(n) + " is a stored world (1..100), not available yet";
+}
+
+void create(uint16_t n) {
+    world.world_number = n;
+    create_world();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint16_t first = 0, last = 0;
+    if (argc == 2 && argv[1][0] != '-') {
+        if (!parse_world(argv[1], first)) return fail("bad world number \"" + std::string(argv[1]) + "\" (1..9999)");
+        if (auto e = unavailable(first); !e.empty()) return fail(e);
+        create(first);
+        std::fputs(world_lines().c_str(), stdout);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--table") == 0) {
+        if (!parse_world(argv[2], first) || !parse_world(argv[3], last) || last < first)
+            return fail("bad range \"" + std::string(argv[2]) + " " + argv[3] + "\" (FIRST <= LAST, 1..9999)");
+        for (unsigned n = first; n <= last; ++n)
+            if (auto e = unavailable(uint16_t(n)); !e.empty()) return fail(e);
+        std::string out = table_header();
+        for (unsigned n = first; n <= last; ++n) {
+            create(uint16_t(n));
+            out += table_line();
+        }
+        std::fputs(out.c_str(), stdout);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--png") == 0) {
+        if (!parse_world(argv[3], first)) return fail("bad world number \"" + std::string(argv[3]) + "\" (1..9999)");
+        if (auto e = unavailable(first); !e.empty()) return fail(e);
+        create(first);
+        std::string error;
+        if (!write_png(argv[2], map_picture(), picture_size, picture_size, error)) return fail(error);
+        std::fputs(world_lines().c_str(), stdout);
+        return 0;
+    }
+    return fail(usage);
+}

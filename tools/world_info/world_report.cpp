@@ -1,0 +1,104 @@
+#include "world_report.h"
+
+#include <cstdio>
+#include <zlib.h>
+
+#include "play/play_state.h"
+#include "world/world_map.h"
+
+const std::array<const char*, world_field_count> world_field_names = {
+    "world",          "shape_count",   "size_limit_b",      "size_limit_a", "walk_limit",
+    "wander_limit",   "disc_limit",    "merge_percent",     "land_seed",    "land_cell_count",
+    "centre_count",   "tree_count",    "necromancer_count", "egg_count",    "stone_count",
+    "soul_count",     "energy_tokens", "palm_trees",        "player_cell",  "obelisk_cell",
+    "view_heading",   "blood_mode",    "egg_period",        "token_period", "pending_period",
+    "energy",         "random_seed",   "map_crc32",
+};
+
+uint32_t map_crc32() {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    return uint32_t(crc32(crc, world.map, map_cells));
+}
+
+int count_objects(uint8_t code) {
+    int n = 0;
+    for (uint8_t v : world.map) n += (v & 0xF0) == object_bits(code);
+    return n;
+}
+
+namespace {
+
+std::string number(long v) { return std::to_string(v); }
+
+std::string row_column(uint8_t row, uint8_t column) {
+    return number(row) + " " + number(column);
+}
+
+}  // namespace
+
+std::array<std::string, world_field_count> world_field_values() {
+    const WorldRecord& p = world.world_record;
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", unsigned(map_crc32()));
+    return {
+        number(world.world_number),
+        number(p.shape_count),
+        number(p.size_limit_b),
+        number(p.size_limit_a),
+        number(p.walk_limit),
+        number(p.wander_limit),
+        number(p.disc_limit),
+        number(p.merge_percent),
+        number(p.land_seed),
+        number(world.land_cell_count),
+        number(world.centre_count),
+        number(world.tree_count),
+        number(world.necromancer_count),
+        number(world.egg_count),
+        number(world.stone_count),
+        number(world.soul_count),
+        number(count_objects(object_energy_token)),
+        number(count_objects(object_palm)),
+        row_column(uint8_t(play.player_y >> 8), uint8_t(play.player_x >> 8)),
+        row_column(cell_row(world.obelisk_cell), cell_column(world.obelisk_cell)),
+        number(play.view_heading),
+        number(play.blood_mode),
+        number(play.egg_period),
+        number(play.token_period),
+        number(play.pending_period),
+        number(play.energy),
+        number(world.random_seed),
+        crc,
+    };
+}
+
+std::string world_lines() {
+    auto values = world_field_values();
+    std::string out;
+    for (int i = 0; i < world_field_count; ++i) {
+        out += world_field_names[i];
+        out += ": ";
+        out += values[i];
+        out += '\n';
+    }
+    return out;
+}
+
+std::string table_header() {
+    std::string out;
+    for (int i = 0; i < world_field_count; ++i) {
+        if (i) out += '\t';
+        out += world_field_names[i];
+    }
+    return out + '\n';
+}
+
+std::string table_line() {
+    auto values = world_field_values();
+    std::string out;
+    for (int i = 0; i < world_field_count; ++i) {
+        if (i) out += '\t';
+        out += values[i];
+    }
+    return out + '\n';
+}
