@@ -243,7 +243,7 @@ void DosDrive::read(Regs& r) {
 // a copy in the overlay, which every later open then finds first.
 bool DosDrive::make_writable(File& f) {
     if (f.writable) return true;
-    if (!f.in_overlay && !data_read_only_) {
+    if (f.in_overlay || !data_read_only_) {
         if (std::FILE* fp = std::fopen(f.path.c_str(), "r+b")) {
             std::fclose(f.fp);
             f.fp = fp;
@@ -251,7 +251,7 @@ bool DosDrive::make_writable(File& f) {
             return true;
         }
     }
-    if (f.in_overlay || overlay_.empty()) return false;
+    if (f.in_overlay || overlay_.empty()) return false;  // nowhere else to go
 
     std::error_code ec;
     fs::create_directories(overlay_, ec);
@@ -263,7 +263,9 @@ bool DosDrive::make_writable(File& f) {
         fs::remove(part, ec);
         return false;
     }
-    fs::rename(part, target, ec);
+    // The copy is the user's own file, whatever the installed one allowed.
+    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    if (!ec) fs::rename(part, target, ec);
     if (ec) {
         fs::remove(part, ec);
         return false;
