@@ -2,6 +2,7 @@
 // per IRQ 1, and the keyboard's own typematic repeat.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <deque>
 
@@ -22,11 +23,17 @@ public:
     static constexpr Nanos kRepeatPeriod = 91'743'119;  // 10.9 a second
 
     void reset();
-    void press(ScanCode key, Nanos now);    // make code(s); starts repeat
-    void release(ScanCode key, Nanos now);  // break code(s); ends repeat if it was the repeating key
+    // Typematic timing (the keyboard's power-on default is 500 ms, 10.9/s).
+    void set_typematic(Nanos delay, Nanos period);
+    // Make code(s); starts repeat. A key already held is not pressed again
+    // (a host's own auto-repeat never reaches the PC).
+    void press(ScanCode key, Nanos now);
+    // Break code(s) of a held key; ends repeat if it was the repeating key.
+    void release(ScanCode key, Nanos now);
+    bool held(ScanCode key) const { return held_[index(key)]; }
     // Generates the repeats due by `now`.
     void advance(Nanos now);
-    Nanos next_event() const;  // next repeat, or kNever
+    Nanos next_event() const { return next_repeat_; }  // next repeat, or kNever
 
     // Controller side. present() puts the next queued byte into port 0x60
     // and returns true when an IRQ 1 should be raised.
@@ -38,14 +45,18 @@ public:
     size_t queued() const { return queue_.size(); }
 
 private:
+    static size_t index(ScanCode key) { return key.code | (key.extended ? 0x100 : 0); }
     void send(ScanCode key, bool make);
     std::deque<uint8_t> queue_;
+    std::bitset<512> held_;
     uint8_t data_ = 0;
     bool full_ = false;  // data_ holds a byte not yet acknowledged
     bool read_ = false;
     bool repeating_ = false;
     ScanCode repeat_key_{};
     Nanos next_repeat_ = kNever;
+    Nanos delay_ = kRepeatDelay;
+    Nanos period_ = kRepeatPeriod;
 };
 
 }  // namespace pc

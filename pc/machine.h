@@ -93,9 +93,10 @@ public:
     FarPtr code_address(Handler h);
     FarPtr vector(uint8_t n) const;
     void set_vector(uint8_t n, FarPtr p);
-    // Delivers any interrupt that is due. Every pc:: call passes here.
+    // Delivers any interrupt that is due. Every pc:: call passes here; when
+    // nothing is due it costs one decrement and one branch.
     void safe_point() {
-        if (attention_) service();
+        if (--attention_ == 0) service();
     }
 
     // --- memory and ports ---------------------------------------------
@@ -132,25 +133,39 @@ public:
     static constexpr FarPtr kDos{0x0120, 0x0000};
     static constexpr FarPtr kMouseDriver{0xC800, 0x0010};
 
+    // Where code_address() places the game's own routines.
+    static constexpr uint16_t kCodeSegment = 0xE000;
+    // Safe points between two polls of a real-time host.
+    static constexpr uint32_t kPollInterval = 4096;
+
 private:
     void service();
+    void arm(uint32_t safe_points) { attention_ = armed_ = safe_points; }
     void update_attention();
+    void deliver_pending();
     void deliver(int irq);
     void run_at(FarPtr target, Regs& r);
+    void set_bios_vectors();
     bool retrace_active(Nanos t) const;
+    bool display_inactive(Nanos t) const;
     Nanos next_retrace_change(Nanos t) const;
+    Nanos next_frame() const;  // the next retrace start, at which a frame is shown
     uint8_t read_status();
     void frame_start();
     void register_code(FarPtr at, Handler h);
     void keyboard_step();
+    void keyboard_consumed();
 
     MachineOptions options_;
     Host* host_ = nullptr;
     std::vector<uint8_t> memory_;
     Nanos now_ = 0;
     bool if_ = true;
-    bool attention_ = false;
-    uint32_t poll_countdown_ = 0;
+    // Safe points until service() looks: 1 when an interrupt may be due,
+    // else what is left of the host's poll interval.
+    uint32_t attention_ = 1;
+    uint32_t armed_ = 1;  // the value attention_ was last armed with
+    uint32_t poll_countdown_ = kPollInterval;  // safe points until the next host poll
 
     Pic pic_;
     Pit pit_;
@@ -165,8 +180,10 @@ private:
     uint8_t port_61_ = 0;
     uint8_t port_3f2_ = 0;
     uint8_t last_status_ = 0;
-    uint64_t frames_ = 0;
-    Nanos next_frame_ = 0;
+    // The last access was a read of port 0x3DA: a read that would repeat its
+    // retrace bit waits for the bit's next change.
+    bool status_streak_ = false;
+    uint64_t frames_ = 0;  // also the index of the frame whose retrace comes next
     Picture picture_{};
     std::unordered_map<uint32_t, Handler> code_;   // linear address -> routine
     std::unordered_map<Handler, FarPtr> address_;  // routine -> far address

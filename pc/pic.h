@@ -20,14 +20,19 @@ public:
     uint8_t in_service() const { return isr_; }
     uint8_t requests() const { return irr_; }
     uint8_t mask() const { return imr_; }
-    // Called by the machine after each end-of-interrupt command (the
-    // keyboard presents its next byte after the EOI of IRQ 1).
+    uint8_t vector_base() const { return base_; }
+    // The line whose in-service bit the last write cleared by an
+    // end-of-interrupt command, or -1 (the keyboard presents its next byte
+    // after the EOI of IRQ 1). Valid until the next write.
     int last_eoi_irq() const { return last_eoi_; }
 
 private:
+    void end_of_interrupt(int irq);
     uint8_t irr_ = 0, isr_ = 0, imr_ = 0;
+    uint8_t base_ = 0x08;
     bool read_isr_ = false;
-    int init_step_ = 0;  // ICW2..4 being written to port 0x21
+    int init_step_ = 0;  // next ICW expected on port 0x21 (2..4), 0 when none
+    bool single_ = true;
     bool icw4_ = false;
     int last_eoi_ = -1;
 };

@@ -11,7 +11,7 @@ namespace pc {
 
 class Pit {
 public:
-    void reset(Nanos now);  // BIOS state: channel 0 mode 3, divisor 65536
+    void reset(Nanos now);  // BIOS state: channels 0 and 2 mode 3, divisor 65536
     void write(uint16_t port, uint8_t value, Nanos now);
     uint8_t read(uint16_t port, Nanos now);
 
@@ -20,7 +20,7 @@ public:
     void take_irq0();
     uint32_t divisor(int channel) const;  // 1..65536
     int mode(int channel) const;          // 0..5 (6 and 7 read as 2 and 3)
-    // Changes of channel 2's divisor, for the speaker.
+    // Counts loads of channel 2's divisor, for the speaker.
     uint32_t generation() const { return generation_; }
 
 private:
@@ -28,6 +28,7 @@ private:
         uint32_t divisor = 65536;
         int mode = 3;
         int access = 3;
+        bool bcd = false;
         bool low_next = true;
         uint8_t low = 0;
         bool latched = false;
@@ -35,7 +36,9 @@ private:
         bool read_low_next = true;
         Nanos loaded = 0;
     };
-    void load(int ch, uint32_t divisor, Nanos now);
+    void load(int ch, uint32_t count, Nanos now);
+    void schedule_edge();
+    uint16_t count_now(const Channel& c, Nanos now) const;
     Channel ch_[3];
     Nanos epoch_ = 0;      // channel 0 began counting its divisor here
     uint64_t edges_ = 0;   // edges of channel 0 taken since epoch_
