@@ -289,6 +289,18 @@ TEST_F(DosTest, WritePastTheEndFillsWithZerosAndZeroCountSetsLength) {
     EXPECT_EQ(read_file(data_ / "Ten.Bin"), expect);
 }
 
+TEST_F(DosTest, PointerBeforeTheStartWrapsAndWritesThereFindTheDiskFull) {
+    uint16_t h = open_ok("TEN.BIN");
+    Regs r = seek(h, 0, -16);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(uint32_t(r.dx) << 16 | r.ax, 0xFFFFFFF0u);
+    uint8_t b[2] = {1, 2};
+    r = write(h, b, 2);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(r.ax, 0);  // nothing written: the drive is full out there
+    EXPECT_EQ(read_file(data_ / "Ten.Bin"), pattern(10, 9));
+}
+
 TEST_F(DosTest, WritableDataFolderIsWrittenInPlace) {
     EXPECT_EQ(save_progress(0x1234).ax, 2);
     EXPECT_EQ(read_file(data_ / "G.BIN"), g_with(0x1234));
