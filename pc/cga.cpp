@@ -6,11 +6,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint32_t kCgaColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 constexpr int kBytesPerLine = 80;
 constexpr int kOddBank = 0x2000;
 
@@ -38,8 +33,8 @@ void Cga::palette_rgb(uint32_t out[4]) const {
     // intensity bit adds 8. The background is any of the 16.
     const int first = (colour_select_ & 0x20) ? 3 : 2;
     const int bright = (colour_select_ & 0x10) ? 8 : 0;
-    out[0] = kCgaColours[colour_select_ & 0x0F];
-    for (int v = 1; v < 4; ++v) out[v] = kCgaColours[(first + 2 * (v - 1)) | bright];
+    out[0] = kRgbiColours[colour_select_ & 0x0F];
+    for (int v = 1; v < 4; ++v) out[v] = kRgbiColours[(first + 2 * (v - 1)) | bright];
 }
 
 void Cga::scan_out(Picture& out) const {

@@ -8,6 +8,13 @@
 
 namespace pc {
 
+// The 16 colours of an RGBI monitor (IRGB index), as 0xRRGGBB; colour 6 is
+// shown as brown.
+inline constexpr uint32_t kRgbiColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 class Cga {
 public:
     // `display` is the 16 KiB at B800:0000 inside the machine's memory.

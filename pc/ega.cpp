@@ -1,47 +1,38 @@
 #include "pc/ega.h"
 
+#include "pc/cga.h"
+
+#include <bit>
 #include <cstring>
 
 namespace pc {
 
 namespace {
 
-// A word whose plane lanes are FFh where bit p of `bits` is set.
-uint32_t lanes_of(unsigned bits) {
-    uint8_t b[4];
-    for (int p = 0; p < 4; ++p) b[p] = (bits >> p & 1) ? 0xFF : 0x00;
-    uint32_t w;
-    std::memcpy(&w, b, 4);
-    return w;
+// Plane p's byte of a 32-bit word is byte p of the word in memory.
+constexpr int lane_shift(int p) {
+    return std::endian::native == std::endian::little ? 8 * p : 24 - 8 * p;
 }
 
-struct LaneTables {
-    uint32_t lanes[16];  // lanes_of(0..15), the colour bytes of write mode 2
-    LaneTables() {
-        for (unsigned i = 0; i < 16; ++i) lanes[i] = lanes_of(i);
-    }
-};
-const LaneTables kLanes;
-
-constexpr uint32_t kCgaColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+// Words whose plane lanes are FFh where bit p of the index is set: the
+// masks of the plane registers and the colour bytes of write mode 2.
+constexpr std::array<uint32_t, 16> kLanes = [] {
+    std::array<uint32_t, 16> t{};
+    for (unsigned i = 0; i < 16; ++i)
+        for (int p = 0; p < 4; ++p)
+            if (i >> p & 1) t[i] |= 0xFFu << lane_shift(p);
+    return t;
+}();
 
 // Pixel k of a plane byte (bit 7 - k) moved to bit 0 of byte k of a 64-bit
 // word, so that four planes OR together into eight colour indexes.
-struct Spread {
-    uint64_t of[256];
-    Spread() {
-        for (unsigned b = 0; b < 256; ++b) {
-            uint64_t w = 0;
-            for (int k = 0; k < 8; ++k)
-                if (b & (0x80u >> k)) w |= uint64_t(1) << (8 * k);
-            of[b] = w;
-        }
-    }
-};
-const Spread kSpread;
+constexpr std::array<uint64_t, 256> kSpread = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b & (0x80u >> k)) t[b] |= uint64_t(1) << (8 * k);
+    return t;
+}();
 
 constexpr uint8_t kDefaultPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                                          0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
@@ -58,11 +49,7 @@ inline void store_word(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
 
 Ega::Ega() { set_mode_0d(); }
 
-uint8_t Ega::lane(uint32_t word, int p) {
-    uint8_t b[4];
-    std::memcpy(b, &word, 4);
-    return b[p & 3];
-}
+uint8_t Ega::lane(uint32_t word, int p) { return uint8_t(word >> lane_shift(p & 3)); }
 
 void Ega::set_mode_0d(bool clear) {
     if (clear) vram_.fill(0);
@@ -82,24 +69,42 @@ void Ega::set_mode_0d(bool clear) {
 }
 
 void Ega::update_write_path() {
-    map_mask_word_ = lanes_of(seq_[2] & 0x0F);
-    esr_word_ = lanes_of(gc_[1] & 0x0F);
-    sr_word_ = lanes_of(gc_[0] & 0x0F) & esr_word_;
-    cc_word_ = lanes_of(gc_[2] & 0x0F);
-    cdc_word_ = lanes_of(gc_[7] & 0x0F);
-    rotate_ = gc_[3] & 7;
-    // ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor)
-    switch (gc_[3] >> 3 & 3) {
-        case 0: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0; break;      // replace
-        case 1: alu_and_ = 0, alu_or_ = 0, alu_xor_ = 0; break;        // AND
-        case 2: alu_and_ = ~0u, alu_or_ = ~0u, alu_xor_ = 0; break;    // OR
-        default: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = ~0u; break;   // XOR
+    for (uint8_t i : {0, 1, 2, 3, 4, 5, 7, 8}) update_gc(i);
+    map_mask_word_ = kLanes[seq_[2] & 0x0F];
+}
+
+// Only the derived values of the register written: the sprite blitter
+// writes the bit mask once a pixel.
+void Ega::update_gc(uint8_t index) {
+    const uint8_t v = gc_[index];
+    switch (index) {
+        case 0:
+        case 1:
+            esr_word_ = kLanes[gc_[1] & 0x0F];
+            sr_word_ = kLanes[gc_[0] & 0x0F] & esr_word_;
+            break;
+        case 2: cc_word_ = kLanes[v & 0x0F]; break;
+        case 3:
+            rotate_ = v & 7;
+            // ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor)
+            switch (v >> 3 & 3) {
+                case 0: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0; break;     // replace
+                case 1: alu_and_ = 0, alu_or_ = 0, alu_xor_ = 0; break;       // AND
+                case 2: alu_and_ = ~0u, alu_or_ = ~0u, alu_xor_ = 0; break;   // OR
+                default: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = ~0u; break;  // XOR
+            }
+            break;
+        case 4: read_map_ = v & 3; break;
+        case 5:
+        case 8:
+            write_mode_ = gc_[5] & 3;
+            read_mode_ = gc_[5] >> 3 & 1;
+            // Write mode 1 stores the latches whatever the bit mask says.
+            bit_mask_word_ = write_mode_ == 1 ? 0 : gc_[8] * 0x01010101u;
+            break;
+        case 7: cdc_word_ = kLanes[v & 0x0F]; break;
+        default: break;
     }
-    read_map_ = gc_[4] & 3;
-    write_mode_ = gc_[5] & 3;
-    read_mode_ = gc_[5] >> 3 & 1;
-    // Write mode 1 stores the latches whatever the bit mask says.
-    bit_mask_word_ = write_mode_ == 1 ? 0 : gc_[8] * 0x01010101u;
 }
 
 uint8_t Ega::read(uint16_t offset) {
@@ -122,7 +127,7 @@ void Ega::write(uint16_t offset, uint8_t value) {
             break;
         }
         case 1: a = 0; break;  // the bit mask word is 0: the latches go back
-        case 2: a = kLanes.lanes[value & 0x0F]; break;
+        case 2: a = kLanes[value & 0x0F]; break;
         default: return;  // write mode 3 is the VGA's; an EGA has none
     }
     const uint32_t l = latch_;
@@ -135,14 +140,19 @@ void Ega::write(uint16_t offset, uint8_t value) {
 void Ega::port_write(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x3C4: seq_index_ = value; return;
-        case 0x3C5: seq_[seq_index_ & 7] = value; break;
+        case 0x3C5:
+            seq_[seq_index_ & 7] = value;
+            map_mask_word_ = kLanes[seq_[2] & 0x0F];
+            return;
         case 0x3CE: gc_index_ = value; return;
-        case 0x3CF: gc_[gc_index_ & 15] = value; break;
+        case 0x3CF:
+            gc_[gc_index_ & 15] = value;
+            update_gc(gc_index_ & 15);
+            return;
         case 0x3D4: crtc_index_ = value; return;
         case 0x3D5: crtc_[crtc_index_ & 31] = value; return;
         default: return;
     }
-    update_write_path();
 }
 
 uint8_t Ega::port_read(uint16_t port) const {
@@ -164,7 +174,7 @@ void Ega::set_palette(const uint8_t values[17]) {
 
 uint32_t Ega::rgb_of(uint8_t value) {
     // 200-line monitor: bits 0-2 are blue, green, red, bit 4 is intensity.
-    return kCgaColours[(value & 7) | ((value & 0x10) >> 1)];
+    return kRgbiColours[(value & 7) | ((value & 0x10) >> 1)];
 }
 
 void Ega::scan_out(Picture& out) const {
@@ -173,8 +183,8 @@ void Ega::scan_out(Picture& out) const {
     for (int y = 0; y < kScreenHeight; ++y, line = uint16_t(line + 40)) {
         for (int col = 0; col < 40; ++col) {
             const uint8_t* at = &vram_[uint16_t(line + col) * 4u];
-            uint64_t idx = kSpread.of[at[0]] | kSpread.of[at[1]] << 1 | kSpread.of[at[2]] << 2 |
-                           kSpread.of[at[3]] << 3;
+            uint64_t idx = kSpread[at[0]] | kSpread[at[1]] << 1 | kSpread[at[2]] << 2 |
+                           kSpread[at[3]] << 3;
             for (int k = 0; k < 8; ++k) *px++ = rgb_[idx >> (8 * k) & 0x0F];
         }
     }

@@ -46,6 +46,7 @@ private:
     // is plane p. Every write mode then works on all four planes at once.
     static uint8_t lane(uint32_t word, int p);
     void update_write_path();
+    void update_gc(uint8_t index);
 
     // Plane bytes interleaved: vram_[4 * offset + p].
     alignas(4) std::array<uint8_t, 4 * 65536> vram_{};
