@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -48,6 +49,8 @@ struct WriteCase {
     uint8_t cpu;
     uint8_t expected[4];
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 // Latches come from a source byte {F0, CC, AA, 0F}; the destination byte
 // holds {11, 22, 33, 44} before the write, so a plane shut out by the map
