@@ -1,0 +1,58 @@
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+
+#include "host/png.h"
+
+namespace host {
+
+void HeadlessHost::start(pc::Machine& m) { apply_due(m); }
+
+void HeadlessHost::wait(pc::Machine& m, pc::Nanos deadline) {
+    // The program gets one more turn after the script's last command; when
+    // it waits again with nothing left to come, the run is over.
+    if (script_done(m)) throw pc::ProgramExit{0};
+    pc::Nanos next = next_ < script_.events.size() ? script_.events[next_].time : script_.end;
+    pc::Nanos target = std::min(deadline, next);
+    if (target > m.now()) m.advance_to(target);
+    apply_due(m);
+}
+
+void HeadlessHost::apply_due(pc::Machine& m) {
+    while (next_ < script_.events.size() && script_.events[next_].time <= m.now())
+        apply(m, script_.events[next_++]);
+}
+
+void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    switch (e.kind) {
+    case Kind::key_down: m.key_press(e.key); break;
+    case Kind::key_up: m.key_release(e.key); break;
+    case Kind::mouse_move: m.mouse().move(e.dx, e.dy); break;
+    case Kind::mouse_down: m.mouse().button(e.button, true); break;
+    case Kind::mouse_up: m.mouse().button(e.button, false); break;
+    case Kind::fail: m.dos().inject_failure(e.file, e.failure); break;
+    case Kind::shot: {
+        std::string error;
+        if (!write_png(e.file, m.picture(), error))
+            throw HostError{1, "script line " + std::to_string(e.line) + ": cannot write " + e.file +
+                                   ": " + error};
+        break;
+    }
+    }
+}
+
+void HeadlessHost::frame(pc::Machine& m) { take_sound(m); }
+
+void HeadlessHost::take_sound(pc::Machine& m) {
+    // Taken every frame even when not captured, so the record stays short.
+    sound_.feed(m.speaker().take_changes(), m.now());
+}
+
+void HeadlessHost::finish(pc::Machine& m) {
+    take_sound(m);
+    std::string error;
+    if (!sound_.close(error)) throw HostError{1, "cannot write the sound capture: " + error};
+}
+
+}  // namespace host

@@ -1,0 +1,48 @@
+// The headless host: simulated time driven by an input script. Time moves
+// only while the program waits, straight to the next thing that happens,
+// so computation takes no PC time and a run is the same every time.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/headless/script.h"
+#include "host/host_error.h"
+#include "host/sound_capture.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class HeadlessHost : public pc::Host {
+public:
+    explicit HeadlessHost(Script script) : script_(std::move(script)) {}
+
+    // Captures the speaker into `file` from now on; false with the reason
+    // when it cannot be created.
+    bool capture_sound(const std::filesystem::path& file, std::string& error) {
+        return sound_.open(file, error);
+    }
+    // Applies the script's commands at time 0 (before the program runs,
+    // so that a failure set up first meets the program's first open).
+    void start(pc::Machine& m);
+    void wait(pc::Machine& m, pc::Nanos deadline) override;
+    void frame(pc::Machine& m) override;
+    // Completes the WAV file up to the end of the run.
+    void finish(pc::Machine& m);
+
+    bool script_done(const pc::Machine& m) const {
+        return next_ == script_.events.size() && m.now() >= script_.end;
+    }
+
+private:
+    void apply_due(pc::Machine& m);
+    void apply(pc::Machine& m, const ScriptEvent& e);
+    void take_sound(pc::Machine& m);
+
+    Script script_;
+    size_t next_ = 0;
+    SoundCapture sound_;
+};
+
+}  // namespace host

@@ -1,0 +1,61 @@
+// Input scripts of the headless host: one command a line, laid out on a
+// timeline of PC time before the program starts.
+//
+//   wait SECONDS          let that much PC time pass (decimal, e.g. 0.25)
+//   key NAME              press, hold 50 ms, release (time moves on 50 ms)
+//   down NAME / up NAME   hold a key (the keyboard repeats it) / release it
+//   type TEXT             per character: press its key 50 ms, then 50 ms up
+//   mouse move DX DY      motion in mickeys
+//   mouse click left|right   button down 50 ms, then up
+//   mouse down|up left|right hold / release a button
+//   shot FILE.png         a PNG of the picture shown now
+//   fail FILE open|read|write   the next such DOS call on FILE fails
+//
+// NAME is an SDL scancode name ("Space", "Return", "Keypad 4", "F1", "A").
+// `#` starts a comment at the start of a line or after a blank; `type`
+// takes the rest of its line as it stands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+
+namespace host {
+
+struct ScriptEvent {
+    enum class Kind { key_down, key_up, mouse_move, mouse_down, mouse_up, shot, fail };
+    pc::Nanos time = 0;
+    Kind kind = Kind::key_down;
+    int line = 0;            // in the script, for messages
+    pc::ScanCode key{};      // key_down, key_up
+    int dx = 0, dy = 0;      // mouse_move
+    int button = 0;          // mouse_down, mouse_up: 0 left, 1 right
+    std::string file;        // shot, fail
+    pc::DosDrive::Failure failure = pc::DosDrive::Failure::open;
+
+    friend bool operator==(const ScriptEvent&, const ScriptEvent&) = default;
+};
+
+struct Script {
+    std::vector<ScriptEvent> events;  // in time order
+    pc::Nanos end = 0;                // when the last command and wait are done
+};
+
+struct ScriptParse {
+    Script script;
+    int error_line = 0;  // of the error; 0 when the file could not be read
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+constexpr pc::Nanos kKeyHold = 50'000'000;
+
+ScriptParse parse_script(const std::string& text);
+// Reads and parses a file; a file that cannot be read is an error at line 0
+// (with `error` set).
+ScriptParse load_script(const std::string& path);
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "host/run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "host/headless/headless_host.h"
+#include "host/host_error.h"
+#include "host/sdl/sdl_host.h"
+#include "pc/machine.h"
+
+namespace host {
+
+std::filesystem::path default_data_folder() { return KL_DATA_DIR; }
+
+OptionsParse parse_options(int argc, char** argv) {
+    OptionsParse r;
+    Options& o = r.options;
+    o.data = default_data_folder();
+    bool data_given = false;
+    for (int i = 1; i < argc && r.error.empty(); ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inline_value;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inline_value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        // The value of an option that takes one.
+        auto value = [&](std::string& out) {
+            if (inline_value) out = *inline_value;
+            else if (i + 1 < argc) out = argv[++i];
+            else {
+                r.error = arg + " needs a value";
+                return false;
+            }
+            if (out.empty()) r.error = arg + " needs a value";
+            return !out.empty();
+        };
+        auto no_value = [&] {
+            if (inline_value) r.error = arg + " takes no value";
+            return !inline_value;
+        };
+        if (arg == "--help" || arg == "-h") {
+            if (no_value()) o.help = true;
+        } else if (arg == "--headless") {
+            if (value(o.script)) o.headless = true;
+        } else if (arg == "--data") {
+            std::string d;
+            if (value(d)) {
+                o.data = d;
+                data_given = true;
+            }
+        } else if (arg == "--no-mouse") {
+            if (no_value()) o.mouse = false;
+        } else if (arg == "--wav") {
+            value(o.wav);
+        } else if (arg.rfind("-", 0) == 0) {
+            r.error = "unknown option " + arg;
+        } else {
+            r.error = "unexpected argument \"" + arg + "\"";
+        }
+    }
+    if (r.error.empty() && !o.help && !std::filesystem::is_directory(o.data))
+        r.error = (data_given ? "--data: no folder " : "no data folder ") + o.data.string();
+    return r;
+}
+
+std::string options_help(const char* program) {
+    return std::string("usage: ") + program + " [options]\n" +
+           "  --headless SCRIPT  run without a window, in simulated time, driven by an\n"
+           "                     input script; ends when the script does\n"
+           "  --data DIR         the game's data folder (default " + default_data_folder().string() +
+           ")\n"
+           "  --no-mouse         run as if no mouse driver were installed\n"
+           "  --wav FILE         write everything the speaker played to FILE (16-bit mono WAV)\n"
+           "  --help             show this list\n"
+           "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
+}
+
+namespace {
+
+// Runs `main` on `m` under `h` (a HeadlessHost or an SdlHost) and returns
+// the exit code.
+template <class H>
+int run_on(pc::Machine& m, H& h, GameMain main, const char* program) {
+    int code = 0;
+    try {
+        m.set_host(&h);
+        h.start(m);
+        main();
+    } catch (const pc::ProgramExit& e) {
+        code = e.code;
+    } catch (const HostError& e) {
+        std::cerr << program << ": " << e.message << "\n";
+        code = e.code;
+    }
+    try {
+        h.finish(m);
+    } catch (const HostError& e) {
+        std::cerr << program << ": " << e.message << "\n";
+        if (code == 0) code = e.code;
+    }
+    m.set_host(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const char* program, GameMain main) {
+    OptionsParse parsed = parse_options(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << program << ": " << parsed.error << " (see --help)\n";
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::cout << options_help(program);
+        return 0;
+    }
+
+    pc::MachineOptions mo;
+    mo.mouse = o.mouse;
+    mo.data_folder = o.data;
+
+    if (o.headless) {
+        ScriptParse script = load_script(o.script);
+        if (!script.ok()) {
+            std::cerr << program << ": " << o.script;
+            if (script.error_line) std::cerr << ":" << script.error_line;
+            std::cerr << ": " << script.error << "\n";
+            return 2;
+        }
+        HeadlessHost h(std::move(script.script));
+        std::string error;
+        if (!o.wav.empty() && !h.capture_sound(o.wav, error)) {
+            std::cerr << program << ": --wav: cannot write " << o.wav << ": " << error << "\n";
+            return 2;
+        }
+        pc::Machine m(mo);
+        m.make_current();
+        return run_on(m, h, main, program);
+    }
+
+    SdlHost h(program);
+    std::string error;
+    if (!o.wav.empty() && !h.capture_sound(o.wav, error)) {
+        std::cerr << program << ": --wav: cannot write " << o.wav << ": " << error << "\n";
+        return 2;
+    }
+    if (!h.open(error)) {
+        std::cerr << program << ": " << error << "\n";
+        return 1;
+    }
+    pc::Machine m(mo);
+    m.make_current();
+    return run_on(m, h, main, program);
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// How a program starts: its main() hands its arguments and its game's main
+// routine to run(), which takes the host's options, builds the virtual PC,
+// runs the game on it and returns the exit code.
+//
+//   --headless SCRIPT  simulated time driven by an input script (else a window)
+//   --data DIR         the data folder (default: the build's data folder)
+//   --no-mouse         no mouse driver
+//   --wav FILE         everything the speaker played, as a 16-bit mono WAV
+//   --help             lists the options
+//
+// Exit code: the program's own (DOS function 4Ch), 0 when a script ends or
+// the window is closed, 1 when the host cannot run (no display), 2 for a
+// bad option or script.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+using GameMain = void (*)();
+
+int run(int argc, char** argv, const char* program, GameMain main);
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string script;
+    std::filesystem::path data;
+    bool mouse = true;
+    std::string wav;
+};
+
+struct OptionsParse {
+    Options options;
+    std::string error;  // empty when the options are good
+};
+
+// The build's data folder, where run() looks unless told otherwise.
+std::filesystem::path default_data_folder();
+OptionsParse parse_options(int argc, char** argv);
+std::string options_help(const char* program);
+
+}  // namespace host

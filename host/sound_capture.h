@@ -1,0 +1,31 @@
+// Everything the speaker played, rendered on PC time into a WAV file
+// (the --wav option of both hosts).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/tone.h"
+#include "host/wav.h"
+#include "pc/speaker.h"
+
+namespace host {
+
+class SoundCapture {
+public:
+    bool open(const std::filesystem::path& file, std::string& error) {
+        return wav_.open(file, synth_.rate(), error);
+    }
+    bool is_open() const { return wav_.is_open(); }
+    // The speaker's changes up to `now`, then the sound up to `now`.
+    void feed(const std::vector<pc::SpeakerChange>& changes, pc::Nanos now);
+    bool close(std::string& error) { return wav_.close(error); }
+
+private:
+    ToneSynth synth_;
+    WavWriter wav_;
+    std::vector<float> samples_;
+};
+
+}  // namespace host
