@@ -1,0 +1,3 @@
+#include "flow/flow_state.h"
+
+FlowState flow;

@@ -1,0 +1,119 @@
+#include "flow/game_main.h"
+
+#include "flow/data_files.h"
+#include "flow/display.h"
+#include "flow/flow_state.h"
+#include "flow/placeholders.h"
+#include "flow/text.h"
+#include "flow/world_loop.h"
+#include "platform/input.h"
+#include "platform/mouse.h"
+#include "platform/platform_state.h"
+#include "platform/timer.h"
+#include "render/view_geometry.h"
+#include "world/create_world.h"
+#include "world/world_map.h"
+
+namespace {
+
+// The title and the credits, typed out over the title picture.
+constexpr TextRecord kTitle{14, 5, "KESTRALUNDE"};
+constexpr TextRecord kCredit1{11, 8, "A STRATEGY GAME OF"};
+constexpr TextRecord kCredit2{13, 10, "STONES AND SEA"};
+constexpr TextRecord kCredit3{4, 22, "A GAME BY THE KESTRALUNDE TEAM"};
+constexpr TextRecord kDevice{10, 10, "MOUSE OR KEYBOARD[ M\\K"};
+
+constexpr int title_wait_frames = 900;
+
+void read_video_mode() {
+    pc::Regs r;
+    r.ax = 0x0F00;
+    pc::interrupt(0x10, r);
+    flow.saved_video_mode = r.al();
+}
+
+void type_title() {
+    flow.slow_text = 1;
+    flow.overlay_text = 1;
+    print_text(kTitle.bytes);
+    print_text(kCredit1.bytes);
+    print_text(kCredit2.bytes);
+    print_text(kCredit3.bytes);
+    flow.slow_text = 0;
+    flow.overlay_text = 0;
+}
+
+void wait_on_title() {
+    for (int i = 0; i < title_wait_frames; ++i) {
+        wait_retrace();
+        if (poll_input() != 0) return;
+    }
+}
+
+void choose_device() {
+    with_overlay([] { print_text(kDevice.bytes); });
+    for (;;) {
+        uint8_t code = wait_for_input();
+        if (code == letter_code('M')) {
+            platform.mouse_in_use = 1;
+            init_mouse();
+            return;
+        }
+        if (code == letter_code('K')) {
+            platform.mouse_in_use = 0;
+            return;
+        }
+    }
+}
+
+void start_up() {
+    check_data_files();
+    read_video_mode();
+    set_graphics_mode();
+    flow.machine_taken = 1;
+    install_keyboard();
+    install_timer();
+    flow.machine_taken = 2;
+    load_best_world();
+    load_pictures();
+    load_tables();
+    motors_off();
+    show_title();
+    convert_sprites();
+    type_title();
+    wait_on_title();
+    show_clean_title();
+    choose_device();
+    build_rendering_tables();
+    select_play_palette();
+    creation_banner_hook = [](uint16_t) { show_creation_banner(); };
+    stored_world_hook = build_stored_world;
+}
+
+}  // namespace
+
+void leave_program(int code) {
+    if (flow.machine_taken >= 2) release_mouse();
+    if (flow.machine_taken >= 1) {
+        pc::Regs mode;
+        mode.ax = uint16_t(flow.saved_video_mode & 0xFF);
+        pc::interrupt(0x10, mode);
+    }
+    if (flow.machine_taken >= 2) {
+        restore_keyboard();
+        restore_timer();
+    }
+    flow.machine_taken = 0;
+    pc::Regs end;
+    end.ax = uint16_t(0x4C00 | (code & 0xFF));
+    pc::interrupt(0x21, end);
+    throw pc::ProgramExit{code};  // DOS does not come back
+}
+
+void game_main() {
+    start_up();
+    for (;;) {
+        world_loop_pass_until_leave();
+        if (quit_prompt()) leave_program(0);
+    }
+}

@@ -1,0 +1,13 @@
+// The whole state of a run, gathered: every subsystem keeps its own plain
+// struct with one global instance, and this is where they meet.
+#pragma once
+
+#include "flow/flow_state.h"
+#include "platform/platform_state.h"
+#include "play/play_state.h"
+#include "render/view_geometry.h"
+#include "world/world_map.h"
+
+// Every subsystem's state back to how a run starts (the virtual PC is
+// reset on its own).
+void reset_game_state();

@@ -1,0 +1,71 @@
+#include "flow/world_loop.h"
+
+#include "flow/data_files.h"
+#include "flow/display.h"
+#include "flow/flow_state.h"
+#include "flow/placeholders.h"
+#include "flow/screens.h"
+#include "flow/text.h"
+#include "platform/input.h"
+#include "platform/platform_state.h"
+#include "world/create_world.h"
+#include "world/world_map.h"
+
+namespace {
+
+constexpr TextRecord kEscape{5, 10, "ESCAPE     TO QUIT GAME"};
+constexpr TextRecord kAnyKey{5, 12, "ANY KEY    TO CONTINUE PLAYING"};
+
+void after_killed() {
+    flow.map_no_wait = 1;
+    show_map();
+    flow.map_no_wait = 0;
+    show_map_page();
+    with_overlay([] { print_killed_text(); });
+    show_killed();
+    clear_whole_screen();
+}
+
+}  // namespace
+
+bool advance_after_solve() {
+    int16_t old_best = int16_t(flow.best_world);
+    int16_t n = int16_t(world.world_number + 1);
+    if (n >= 100) {
+        n = int16_t(n + 1);
+        if (n & 1) n = int16_t(n + 1);
+    }
+    int16_t best = int16_t(flow.best_world);
+    if (n > best) best = n;
+    if (best > 9999) best = 9999;
+    if (n > 9999) n = 9999;
+    world.world_number = uint16_t(n);
+    flow.best_world = uint16_t(best);
+    return best != old_best;
+}
+
+void world_loop_pass_until_leave() {
+    for (;;) {
+        if (select_world() == 1) return;
+        create_world();
+        run_game();
+        platform.pointer_mode ^= 1;
+        switch (flow.game_result) {
+        case 1:
+            show_solved();
+            if (advance_after_solve()) save_best_world();
+            break;
+        case 2: after_killed(); break;
+        default: break;
+        }
+    }
+}
+
+bool quit_prompt() {
+    clear_for_quit_prompt();
+    print_text(kEscape.bytes);
+    print_text(kAnyKey.bytes);
+    if (wait_for_input() == input_esc) return true;
+    leave_quit_prompt();
+    return false;
+}

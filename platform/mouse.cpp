@@ -1,0 +1,52 @@
+#include "platform/mouse.h"
+
+#include "flow/text.h"
+#include "platform/platform_state.h"
+#include "platform/timer.h"
+
+namespace {
+
+constexpr TextRecord kNoDriver{10, 14, "MOUSE DRIVER NOT FOUND"};
+constexpr TextRecord kSubstituted{10, 16, "KEYBOARD CONTROL SUBSTITUTED"};
+
+void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
+    pc::Regs r;
+    r.ax = function;
+    r.cx = cx;
+    r.dx = dx;
+    pc::interrupt(0x33, r);
+}
+
+bool driver_present() {
+    pc::Regs v;
+    v.ax = 0x3533;
+    pc::interrupt(0x21, v);
+    if (v.es == 0 && v.bx == 0) return false;
+    if (pc::memory()[pc::FarPtr{v.es, v.bx}.linear()] == 0xCF) return false;  // a bare IRET
+    pc::Regs reset;
+    reset.ax = 0;
+    pc::interrupt(0x33, reset);
+    return reset.ax != 0;
+}
+
+}  // namespace
+
+void init_mouse() {
+    if (driver_present()) {
+        mouse_call(4, 100, 160);
+        mouse_call(7, 35, 284);
+        mouse_call(8, 132, 178);
+        mouse_call(0x0F, 16, 32);  // half the usual speed
+        return;
+    }
+    platform.mouse_in_use = 0;
+    with_overlay([] {
+        print_text(kNoDriver.bytes);
+        print_text(kSubstituted.bytes);
+    });
+    wait_frames(500);
+}
+
+void release_mouse() {
+    if (platform.mouse_in_use == 1) mouse_call(0);
+}

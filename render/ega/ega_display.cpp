@@ -1,0 +1,72 @@
+#include "render/ega/ega_display.h"
+
+#include "platform/timer.h"
+
+EgaDisplay ega_display;
+
+const uint8_t ega_palette_table[17] = {0x00, 0x06, 0x14, 0x04, 0x01, 0x16, 0x12, 0x02, 0x00,
+                                       0x11, 0x05, 0x15, 0x10, 0x13, 0x07, 0x17, 0x00};
+
+namespace {
+
+void graphics(uint8_t index, uint8_t value) { pc::out16(0x3CE, uint16_t(value << 8 | index)); }
+
+}  // namespace
+
+void set_mode_register(uint8_t v) {
+    ega_display.register_shadows.mode = v;
+    graphics(5, v);
+}
+void set_bit_mask(uint8_t v) {
+    ega_display.register_shadows.bit_mask = v;
+    graphics(8, v);
+}
+void set_function(uint8_t v) {
+    ega_display.register_shadows.function = v;
+    graphics(3, v);
+}
+void set_set_reset_enable(uint8_t v) {
+    ega_display.register_shadows.set_reset_enable = v;
+    graphics(1, v);
+}
+void set_set_reset(uint8_t v) {
+    ega_display.register_shadows.set_reset = v;
+    graphics(0, v);
+}
+void set_map_mask(uint8_t v) {
+    ega_display.register_shadows.map_mask = v;
+    pc::out16(0x3C4, uint16_t(v << 8 | 2));
+}
+void set_graphics_register(uint8_t index, uint8_t value) { graphics(index, value); }
+
+void set_start_address(uint16_t offset) {
+    pc::out16(0x3D4, uint16_t((offset >> 8) << 8 | 0x0C));
+    pc::out16(0x3D4, uint16_t((offset & 0xFF) << 8 | 0x0D));
+}
+
+void show_page_zero() {
+    wait_retrace();
+    set_start_address(0);
+    wait_retrace();
+    ega_display.page_zero_shown = 1;
+    ega_display.draw_page_offset = ega_page_one;
+}
+
+void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour) {
+    set_mode_register(0);
+    set_set_reset(colour);
+    set_set_reset_enable(0x0F);
+    set_bit_mask(0xFF);
+    set_function(0);
+    set_map_mask(0x0F);
+    for (uint16_t i = 0; i < count; ++i) pc::ega_write(uint16_t(offset + i), 0);
+}
+
+void copy_through_latches(uint16_t from, uint16_t to, uint16_t count) {
+    set_mode_register(1);
+    set_map_mask(0x0F);
+    for (uint16_t i = 0; i < count; ++i) {
+        pc::ega_read(uint16_t(from + i));
+        pc::ega_write(uint16_t(to + i), 0);
+    }
+}

@@ -1,0 +1,54 @@
+// The EGA build's display state: which page is shown, where drawing goes,
+// and the copy of the registers the main line programmed last, which the
+// timer tick's pointer puts back after its own drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+
+constexpr uint16_t ega_page_bytes = 8000;  // per plane
+constexpr uint16_t ega_page_one = 8000;
+
+struct RegisterShadows {
+    uint8_t mode = 0;           // graphics controller 5 (the write mode)
+    uint8_t bit_mask = 0xFF;    // graphics controller 8
+    uint8_t function = 0;       // graphics controller 3
+    uint8_t set_reset_enable = 0;  // graphics controller 1
+    uint8_t set_reset = 0;      // graphics controller 0
+    uint8_t map_mask = 0x0F;    // sequencer 2
+};
+
+struct EgaDisplay {
+    uint16_t page_zero_shown = 1;
+    uint16_t draw_page_offset = ega_page_one;
+    RegisterShadows register_shadows;
+};
+
+extern EgaDisplay ega_display;
+
+// The 17 bytes of the palette call: registers 0..15, then the border.
+extern const uint8_t ega_palette_table[17];
+
+// Register writes that keep their shadows up to date.
+void set_mode_register(uint8_t value);
+void set_bit_mask(uint8_t value);
+void set_function(uint8_t value);
+void set_set_reset_enable(uint8_t value);
+void set_set_reset(uint8_t value);
+void set_map_mask(uint8_t value);
+// Graphics controller registers without a shadow (colour compare, read map
+// select, colour don't care).
+void set_graphics_register(uint8_t index, uint8_t value);
+
+// CRT controller start address: the page the display shows from the next
+// retrace on.
+void set_start_address(uint16_t offset);
+// Shows page 0 between two retraces and directs drawing to page 1.
+void show_page_zero();
+
+// `count` bytes from `offset` to `colour` in all four planes, through
+// set/reset (write mode 0, bit mask 0xFF, function replace).
+void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour);
+// `count` bytes from `from` to `to` in all four planes, through the latches.
+void copy_through_latches(uint16_t from, uint16_t to, uint16_t count);
