@@ -1,52 +1,108 @@
 #include "world/land_builder.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "world/cell_queue.h"
 #include "world/random.h"
 #include "world/world_map.h"
 
+bool land_builder_full_sweeps = false;
+
 namespace {
 
-// After every shape each cell is either 0 or earlier land (raw 3 with bit 7).
-// The builder marks the whole map as one step per shape; instead of sweeping
-// all 65536 cells it keeps the cells the shape changed and settles only
-// those, which leaves exactly the same marks. Each cell enters the list at
-// most once per shape, so the list cannot overflow.
+// After every shape each cell is either 0 or earlier land (raw 3 with bit 7),
+// and the builder marks the whole map as one step per shape. Instead of
+// sweeping all 65536 cells it keeps the cells the shape changed and settles
+// only those, which leaves exactly the same marks. Each cell enters the list
+// at most once per shape, so the list cannot overflow.
 uint16_t shape_cells[map_cells];
 int shape_cell_total = 0;
+
+// A copy of the earlier-land marks, with the cells at either end of the map
+// repeated beyond it, so that touches_marked is three word reads that never
+// wrap: the row above, the cell's own row and the row below.
+constexpr int copy_pad = 260;
+uint8_t mark_copy[copy_pad + map_cells + copy_pad];
 
 void note_shape_cell(uint16_t cell) {
     if (shape_cell_total < map_cells) shape_cells[shape_cell_total++] = cell;
 }
 
+void copy_mark(uint16_t cell, uint8_t mark) {
+    mark_copy[copy_pad + cell] = mark;
+    if (cell >= map_cells - copy_pad) mark_copy[cell - (map_cells - copy_pad)] = mark;
+    if (cell < copy_pad) mark_copy[copy_pad + map_cells + cell] = mark;
+}
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+bool copied_marks_near(uint16_t cell) {
+    const uint8_t* p = mark_copy + copy_pad + cell;
+    return ((load32(p - 257) & 0x808080u) | (load32(p - 1) & 0x800080u) | (load32(p + 255) & 0x808080u)) != 0;
+}
+
+// Every change of the earlier-land mark goes through these two.
+void set_earlier_mark(uint16_t cell) {
+    world.map[cell] |= mark_earlier;
+    copy_mark(cell, mark_earlier);
+}
+
+void clear_earlier_mark(uint16_t cell) {
+    world.map[cell] &= uint8_t(~mark_earlier);
+    copy_mark(cell, 0);
+}
+
+bool near_earlier_land(uint16_t cell) {
+    return land_builder_full_sweeps ? touches_marked(cell) : copied_marks_near(cell);
+}
+
 // Walks and wanders: every non-zero cell gets the earlier-land mark.
 void mark_drawn_cells() {
-    for (int i = 0; i < shape_cell_total; ++i) {
-        uint8_t& v = world.map[shape_cells[i]];
-        if (v != 0) v |= mark_earlier;
+    if (land_builder_full_sweeps) {
+        for (int i = 0; i < map_cells; ++i)
+            if (world.map[i] != 0) set_earlier_mark(uint16_t(i));
+    } else {
+        for (int i = 0; i < shape_cell_total; ++i)
+            if (world.map[shape_cells[i]] != 0) set_earlier_mark(shape_cells[i]);
     }
     shape_cell_total = 0;
 }
 
 // Discs and boxes: clear outline, fill and earlier marks, then mark every
 // non-zero cell as earlier land.
+void settle_cell(uint16_t cell) {
+    uint8_t& v = world.map[cell];
+    v &= uint8_t(~(mark_outline | mark_fill));
+    if ((v & ~mark_earlier) != 0) {
+        set_earlier_mark(cell);
+    } else {
+        clear_earlier_mark(cell);
+    }
+}
+
 void settle_filled_cells() {
-    for (int i = 0; i < shape_cell_total; ++i) {
-        uint8_t& v = world.map[shape_cells[i]];
-        v &= uint8_t(~(mark_earlier | mark_outline | mark_fill));
-        if (v != 0) v |= mark_earlier;
+    if (land_builder_full_sweeps) {
+        for (int i = 0; i < map_cells; ++i) settle_cell(uint16_t(i));
+    } else {
+        for (int i = 0; i < shape_cell_total; ++i) settle_cell(shape_cells[i]);
     }
     shape_cell_total = 0;
 }
 
-// A cell becomes raw land during a walk or wander.
+// A cell becomes raw land during a walk or wander; earlier land that a
+// merging shape runs over loses its mark until the shape ends.
 void make_land(uint16_t cell) {
     uint8_t& v = world.map[cell];
-    if (v != raw_land) {
-        note_shape_cell(cell);
-        v = raw_land;
-    }
+    if (v == raw_land) return;
+    note_shape_cell(cell);
+    clear_earlier_mark(cell);
+    v = raw_land;
 }
 
 void mark_outline_cell(uint16_t cell) {
@@ -57,31 +113,24 @@ void mark_outline_cell(uint16_t cell) {
 
 // A four-way step for walks: the column moves within its row, the row
 // moves by one with rows 0 and 255 adjacent.
+// Table-driven, since the direction is random and a branch on it would
+// mostly guess wrong.
 uint16_t walk_step(uint16_t cell, uint16_t r) {
-    uint8_t row = cell_row(cell), column = cell_column(cell);
-    if (r < 0x4000) {
-        column++;
-    } else if (r < 0x8000) {
-        column--;
-    } else if (r < 0xC000) {
-        row++;
-    } else {
-        row--;
-    }
-    return cell_at(row, column);
+    static constexpr uint8_t column_step[4] = {1, 255, 0, 0};
+    static constexpr uint16_t row_step[4] = {0, 0, 0x100, 0xFF00};
+    const int k = r >> 14;
+    return uint16_t(((cell + row_step[k]) & 0xFF00) | uint8_t(cell + column_step[k]));
 }
 
 // A four-way step as a linear cell offset, for wanders.
 uint16_t wander_offset(uint16_t r) {
-    if (r < 0x4000) return 1;
-    if (r < 0x8000) return 0xFFFF;
-    if (r < 0xC000) return 256;
-    return 0xFF00;
+    static constexpr uint16_t offsets[4] = {1, 0xFFFF, 256, 0xFF00};
+    return offsets[r >> 14];
 }
 
 // Walks and wanders start only on open sea clear of earlier land.
 bool shape_start_blocked(uint16_t centre) {
-    return (world.map[centre] & mark_earlier) || touches_marked(centre);
+    return (world.map[centre] & mark_earlier) || near_earlier_land(centre);
 }
 
 }  // namespace
@@ -113,6 +162,7 @@ void build_land() {
     world.last_step = 1;
     world.random_seed = p.land_seed;
     std::memset(world.map, 0, sizeof world.map);
+    std::memset(mark_copy, 0, sizeof mark_copy);
     shape_cell_total = 0;
 
     // The shape loop runs on the count's low byte; 0 gives 256 shapes.
@@ -165,19 +215,24 @@ void record_centre(uint16_t cell) {
     world.shape_centres[world.centre_count++] = cell;
 }
 
-// a = steps per walk, b = number of walks (0 makes 256).
+// a = steps per walk, b = number of walks (0 makes 256). The seed is kept
+// in a local for the inner loops and written back at the end.
 void walk_shape(uint16_t centre, uint8_t a, uint8_t b) {
     if (shape_start_blocked(centre)) return;
     record_centre(centre);
-    int walks = b == 0 ? 256 : b;
+    const bool stop_near_land = world.merge_flag == 0;
+    const int walks = b == 0 ? 256 : b;
+    uint16_t seed = world.random_seed;
     for (int w = 0; w < walks; ++w) {
         uint16_t cell = centre;
         for (int s = 0; s < a; ++s) {
-            cell = walk_step(cell, next_random());
-            if (world.merge_flag == 0 && touches_marked(cell)) break;
+            seed = uint16_t(seed * 5 + 1);
+            cell = walk_step(cell, seed);
+            if (stop_near_land && near_earlier_land(cell)) break;
             make_land(cell);
         }
     }
+    world.random_seed = seed;
     mark_drawn_cells();
 }
 
@@ -186,17 +241,23 @@ void walk_shape(uint16_t centre, uint8_t a, uint8_t b) {
 void wander_shape(uint16_t centre, uint8_t a, uint8_t b) {
     if (shape_start_blocked(centre)) return;
     record_centre(centre);
-    int steps = uint8_t(a + b) * 8 + 300;
+    const bool always_land = world.merge_flag == 1;
+    const int steps = uint8_t(a + b) * 8 + 300;
+    uint16_t seed = world.random_seed;
+    uint16_t last = world.last_step;
     uint16_t cell = centre;
     for (int s = 0; s < steps; ++s) {
         uint16_t offset;
         do {
-            offset = wander_offset(next_random());
-        } while (offset == world.last_step);
-        world.last_step = offset;
+            seed = uint16_t(seed * 5 + 1);
+            offset = wander_offset(seed);
+        } while (offset == last);
+        last = offset;
         cell = uint16_t(cell + offset);
-        if (world.merge_flag == 1 || !touches_marked(cell)) make_land(cell);
+        if (always_land || !near_earlier_land(cell)) make_land(cell);
     }
+    world.random_seed = seed;
+    world.last_step = last;
     mark_drawn_cells();
 }
 
@@ -257,47 +318,73 @@ void fill_outline(uint16_t centre) {
     push_cell(centre);
     while (world.cell_queue.count != 0) {
         uint16_t p = pop_cell();
-        bool near_earlier = false;
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 4; ++k) {
             uint16_t n = uint16_t(p + neighbour_offsets[k]);
             uint8_t& v = world.map[n];
-            if (k < 4 && !(v & (mark_fill | mark_outline))) {
+            if (!(v & (mark_fill | mark_outline))) {
                 note_shape_cell(n);
                 v |= mark_fill;
                 push_cell(n);
             }
-            if (v & mark_earlier) near_earlier = true;
         }
-        if (!near_earlier) world.map[p] |= raw_land;
+        // The fill changes no earlier-land mark, so the neighbour counts hold.
+        if (!near_earlier_land(p)) world.map[p] |= raw_land;
     }
     settle_filled_cells();
 }
 
-void classify_terrain() {
-    uint8_t* m = world.map;
-    // Land next to the sea becomes coast. Coast counts as not sea, so the
-    // order of the visit does not change the result.
-    for (int i = 0; i < map_cells; ++i) {
-        if (m[i] != raw_land) continue;
-        for (int k = 0; k < 4; ++k) {
-            if (m[uint16_t(i + neighbour_offsets[k])] == raw_sea) {
-                m[i] = raw_coast;
-                break;
-            }
-        }
-    }
-    uint16_t count = 0;
-    for (int i = 0; i < map_cells; ++i) count = uint16_t(count + (m[i] != raw_sea));
-    world.land_cell_count = count;
+// Land next to the sea becomes coast (raw 1); then 0 becomes sea 4, 1
+// quicksand 5, and 2 and 3 take the checkerboard parity of the cell (2/3,
+// 6/7). Coast counts as not sea, so the order of the visit does not matter.
+//
+// The map is done a row at a time, eight cells to a 64-bit word. A row's
+// result is stored once the row is done; "sea" is tested as (v & 3) == 0,
+// which holds for raw 0 and for the sea code 4 alike, so finished rows read
+// the same as raw ones to the rows after them.
+namespace {
 
-    // 0 sea, 1 quicksand, 2 and 3 take the checkerboard parity of the cell.
-    for (int i = 0; i < map_cells; ++i) {
-        uint8_t parity = ((i >> 8) + i) & 1;
-        switch (m[i] & 3) {
-            case 0: m[i] = terrain_sea; break;
-            case 1: m[i] = terrain_quicksand; break;
-            case 2: m[i] = uint8_t(2 | parity); break;
-            default: m[i] = uint8_t(terrain_land_even | parity); break;
+constexpr uint64_t low_bits = 0x0101010101010101ull;
+
+uint64_t load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Bit 0 of each byte: the cell is not sea.
+uint64_t not_sea(uint64_t x) { return (x | x >> 1) & low_bits; }
+
+}  // namespace
+
+void classify_terrain() {
+    static_assert(std::endian::native == std::endian::little, "cells are packed low byte first");
+    uint8_t* m = world.map;
+    unsigned count = 0;
+    uint8_t line[258];  // a row with the cell before it and the cell after it
+    uint8_t out[256];
+    for (int r = 0; r < 256; ++r) {
+        uint8_t* row = m + 256 * r;
+        const uint8_t* up = m + 256 * ((r - 1) & 255);
+        const uint8_t* down = m + 256 * ((r + 1) & 255);
+        line[0] = m[uint16_t(256 * r - 1)];
+        std::memcpy(line + 1, row, 256);
+        line[257] = m[uint16_t(256 * r + 256)];
+        // Parity of (row + column) for the eight cells of a word.
+        const uint64_t parity = (r & 1) ? 0x0001000100010001ull : 0x0100010001000100ull;
+        for (int c = 0; c < 256; c += 8) {
+            const uint64_t x = load8(line + c + 1) & (3 * low_bits);
+            const uint64_t inland = not_sea(load8(line + c)) & not_sea(load8(line + c + 2)) &
+                                    not_sea(load8(up + c)) & not_sea(load8(down + c));
+            const uint64_t land = x & x >> 1 & low_bits;
+            const uint64_t raw = x ^ ((land & ~inland & low_bits) << 1);
+            count += unsigned(not_sea(x) * low_bits >> 56);  // adds the eight bytes
+            const uint64_t b0 = raw & low_bits, b1 = raw >> 1 & low_bits;
+            const uint64_t bit0 = (b1 & parity) | (~b1 & b0 & low_bits);
+            const uint64_t bit2 = (~b1 & low_bits) | b0;
+            const uint64_t result = bit0 | b1 << 1 | bit2 << 2;
+            std::memcpy(out + c, &result, 8);
         }
+        std::memcpy(row, out, 256);
     }
+    world.land_cell_count = uint16_t(count);
 }

@@ -19,6 +19,11 @@ enum : uint8_t {
     mark_fill = 0x20,
 };
 
+// The builder settles only the cells each shape changed. Set, it sweeps the
+// whole map after every shape and reads all eight neighbours each time, as
+// the plain form of the same steps; both leave the same marks.
+extern bool land_builder_full_sweeps;
+
 // World number (above 100) -> world.world_record.
 void derive_world_parameters(uint16_t world_number);
 

@@ -2,12 +2,6 @@
 
 #include "world/world_map.h"
 
-uint16_t next_random() {
-    uint16_t s = world.random_seed;
-    world.random_seed = uint16_t(s * 4 + 1 + s);
-    return world.random_seed;
-}
-
 uint8_t scale_byte(uint8_t value, uint8_t limit) {
     return uint8_t(unsigned(value) * limit / 255);
 }

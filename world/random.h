@@ -5,8 +5,14 @@
 
 #include <cstdint>
 
+#include "world/world_map.h"
+
 // random_seed <- 5 * random_seed + 1 (mod 65536); returns the new seed.
-uint16_t next_random();
+inline uint16_t next_random() {
+    const uint16_t s = world.random_seed;
+    world.random_seed = uint16_t(s * 4 + 1 + s);
+    return world.random_seed;
+}
 
 // floor(value * limit / 255): 0..limit, the limit only for a value of 255.
 uint8_t scale_byte(uint8_t value, uint8_t limit);
