@@ -1,7 +1,5 @@
 // The machine's own BIOS routines, written like the code they stand for:
 // they run on the virtual PC through the same calls as the game.
-#include <cstring>
-
 #include "pc/machine.h"
 
 namespace pc {
@@ -15,13 +13,13 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;
 void bios_timer(Regs&) {
     sti();
     uint8_t* bda = memory() + kBda;
-    uint32_t ticks;
-    std::memcpy(&ticks, bda + 0x6C, 4);  // the PC is little-endian, like this host
+    uint32_t ticks = 0;
+    for (int i = 3; i >= 0; --i) ticks = ticks << 8 | bda[0x6C + i];
     if (++ticks >= kTicksPerDay) {
         ticks = 0;
         bda[0x70] = 1;  // midnight passed
     }
-    std::memcpy(bda + 0x6C, &ticks, 4);
+    for (int i = 0; i < 4; ++i) bda[0x6C + i] = uint8_t(ticks >> 8 * i);
     // The floppy motor time-out counts down only while it runs.
     if (bda[0x40] != 0 && --bda[0x40] == 0) {
         bda[0x3F] &= 0xF0;

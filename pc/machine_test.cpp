@@ -565,6 +565,25 @@ TEST_F(MachineTest, SpeakerFollowsPort61AndChannelTwo) {
     EXPECT_TRUE(m.speaker().take_changes().empty());
 }
 
+TEST_F(MachineTest, PollsTheHostEveryFewThousandSafePoints) {
+    struct PollingHost : FakeHost {
+        void poll(Machine&) override { ++polls; }
+        int polls = 0;
+    } polling;
+    m.set_host(&polling);
+    for (uint32_t i = 1; i < Machine::kPollInterval; ++i) in8(0x80);
+    EXPECT_EQ(polling.polls, 0);
+    in8(0x80);
+    EXPECT_EQ(polling.polls, 1);
+    // Interrupts between the safe points do not hold the poll back.
+    for (int i = 0; i < 20; ++i) {
+        m.advance_to(m.pit().next_irq0());
+        for (uint32_t j = 0; j < Machine::kPollInterval / 4; ++j) in8(0x80);
+    }
+    EXPECT_GE(polling.polls, 6);
+    EXPECT_EQ(bios_ticks(), 20u);
+}
+
 TEST(MachineCurrent, FreshMachinesBecomeCurrent) {
     {
         Machine a;
