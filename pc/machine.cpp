@@ -134,6 +134,16 @@ void Machine::advance_to(Nanos t) {
     update_attention();
 }
 
+// An event already due (a retrace that a mode change moved before now)
+// is taken here: a host need not move the clock for a deadline of now.
+void Machine::wait_for(Nanos deadline) {
+    if (next_event() <= now_) {
+        advance_to(now_);
+    } else {
+        host_->wait(*this, deadline);
+    }
+}
+
 void Machine::frame_start() {
     ega_.latch_start_address();
     video_bios_.scan_out(picture_);
@@ -178,7 +188,7 @@ uint8_t Machine::read_status() {
     if (status_streak_ && host_ && retrace_active(now_) == bool(last_status_ & 0x08)) {
         const Nanos change = next_retrace_change(now_);
         while (now_ < change) {
-            host_->wait(*this, std::min(change, next_event()));
+            wait_for(std::min(change, next_event()));
             deliver_pending();
         }
     }
@@ -241,7 +251,7 @@ void Machine::hlt() {
     if (!if_) throw std::logic_error("hlt with interrupts disabled: the CPU would never wake");
     while (pic_.deliverable() < 0) {
         if (!host_) throw std::logic_error("hlt without a host to move the clock");
-        host_->wait(*this, next_event());
+        wait_for(next_event());
     }
     deliver_pending();
 }

@@ -151,6 +151,7 @@ private:
     Nanos next_retrace_change(Nanos t) const;
     Nanos next_frame() const;  // the next retrace start, at which a frame is shown
     uint8_t read_status();
+    void wait_for(Nanos deadline);  // lets the host move the clock
     void frame_start();
     void register_code(FarPtr at, Handler h);
     void keyboard_step();

@@ -16,9 +16,8 @@ constexpr Nanos kMs = 1'000'000;
 class FakeHost : public Host {
 public:
     void wait(Machine& m, Nanos deadline) override {
-        ++waits;
-        if (deadline == kNever || deadline > limit) throw ProgramExit{1};
-        m.advance_to(deadline);
+        if (++waits > 100000 || deadline == kNever || deadline > limit) throw ProgramExit{1};
+        if (deadline > m.now()) m.advance_to(deadline);
     }
     void frame(Machine&) override { ++frames; }
     int waits = 0;
@@ -514,6 +513,16 @@ TEST_F(MachineTest, TicksKeepTheirTimeDuringARetracePoll) {
     while (m.now() < 10 * kSecond) wait_retrace();
     EXPECT_EQ(bios_ticks(), 182u);
     EXPECT_EQ(m.pic().in_service(), 0);
+}
+
+TEST_F(MachineTest, ModeChangePastItsRetraceLineShowsTheFrameLate) {
+    // Line 215 of the first frame: after the EGA's retrace line, before the CGA's.
+    m.advance_to(Nanos(215 * kDotsPerLine * kSecond / kDotHz + 1));
+    set_mode(0x0D);
+    EXPECT_EQ(m.frames(), 0u);
+    hlt();  // to the first tick at 54.9 ms
+    EXPECT_EQ(m.now(), 65536 * kSecond / kPitHz);
+    EXPECT_EQ(m.frames(), 3u) << "the late frame, then those at 30.2 and 46.9 ms";
 }
 
 TEST_F(MachineTest, FrameStartLatchesTheStartAddressAndScansOut) {
