@@ -66,7 +66,9 @@ void choose_device() {
     }
 }
 
-void start_up() {
+}  // namespace
+
+void take_over_machine() {
     check_data_files();
     read_video_mode();
     set_graphics_mode();
@@ -80,17 +82,19 @@ void start_up() {
     motors_off();
     show_title();
     convert_sprites();
+    creation_banner_hook = [](uint16_t) { show_creation_banner(); };
+    stored_world_hook = build_stored_world;
+}
+
+void start_up() {
+    take_over_machine();
     type_title();
     wait_on_title();
     show_clean_title();
     choose_device();
     build_rendering_tables();
     select_play_palette();
-    creation_banner_hook = [](uint16_t) { show_creation_banner(); };
-    stored_world_hook = build_stored_world;
 }
-
-}  // namespace
 
 void leave_program(int code) {
     if (flow.machine_taken >= 2) release_mouse();

@@ -49,15 +49,19 @@ void world_loop_pass_until_leave() {
         if (select_world() == 1) return;
         create_world();
         run_game();
-        platform.pointer_mode ^= 1;
-        switch (flow.game_result) {
-        case 1:
-            show_solved();
-            if (advance_after_solve()) save_best_world();
-            break;
-        case 2: after_killed(); break;
-        default: break;
-        }
+        finish_game();
+    }
+}
+
+void finish_game() {
+    platform.pointer_mode ^= 1;
+    switch (flow.game_result) {
+    case 1:
+        show_solved();
+        if (advance_after_solve()) save_best_world();
+        break;
+    case 2: after_killed(); break;
+    default: break;
     }
 }
 

@@ -11,5 +11,9 @@ bool advance_after_solve();
 // the player leaves from the selection screen (F10).
 void world_loop_pass_until_leave();
 
+// After run_game: the outcome by game_result (solved: the solved screen
+// and the advance; killed: the map and the killed screen).
+void finish_game();
+
 // The quit prompt: returns true when the player chose to leave (Esc).
 bool quit_prompt();

@@ -1,0 +1,201 @@
+// For the tests: a data folder with pictures whose glyphs can be read
+// back from the screen, and runs of a game routine on a fresh virtual PC
+// in the headless host.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/game_state.h"
+#include "flow/picture_format.h"
+#include "flow/text.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/script.h"
+#include "pc/machine.h"
+
+namespace flow_test {
+
+namespace fs = std::filesystem;
+
+// The test pictures: every title pixel has colour 1; every glyph but the
+// blank one has its index (plus 0x80) as the bit pattern of line 0, lines
+// 1..7 solid, lines 8 and 9 clear, all in colour 15 (the CGA build's
+// value 3).
+constexpr uint8_t title_colour = 1;
+constexpr uint8_t glyph_colour = 15;
+
+inline void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline std::vector<uint8_t> read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool glyph_pixel(int glyph, int line, int x) {
+    if (glyph == blank_glyph) return false;
+    if (line == 0) return ((glyph | 0x80) >> (7 - x)) & 1;
+    return line < 8;
+}
+
+inline std::vector<uint8_t> sprite_picture() {
+    std::vector<uint8_t> pixels(64000, 0);
+    for (int i = 0; i < glyph_count; ++i)
+        for (int line = 0; line < glyph_height; ++line)
+            for (int x = 0; x < 8; ++x) {
+                bool set = glyph_pixel(i, line, x);
+                pixels[(glyph_y + line) * 320 + 8 * i + x] = set ? glyph_colour : 0;
+                // The CGA mask: value 3 (colour 3) where the screen shows through.
+                pixels[(glyph_mask_y + line) * 320 + 8 * i + x] = set ? 0 : 3;
+            }
+    std::vector<uint8_t> file(picture_file_size, 0);
+    encode_picture(pixels.data(), file.data());
+    return file;
+}
+
+inline std::vector<uint8_t> ega_title_picture() {
+    std::vector<uint8_t> pixels(64000, title_colour);
+    std::vector<uint8_t> file(picture_file_size, 0);
+    encode_picture(pixels.data(), file.data());
+    return file;
+}
+
+inline std::vector<uint8_t> cga_title_picture() {
+    std::vector<uint8_t> values(64000, title_colour);
+    std::vector<uint8_t> file(cga_title_file_size, 0);
+    encode_cga_title(values.data(), file.data());
+    return file;
+}
+
+// A fresh data folder under the test binary folder: the build's tables,
+// an F.BIN of zeros, a G.BIN of empty bitmaps with `best_world`, and the
+// test pictures of both builds.
+inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 1) {
+    fs::path dir = fs::path(KL_BINARY_DIR) / "flow_test_data" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "overlay");
+    for (const char* t : {"A.BIN", "B.BIN", "C.BIN", "D.BIN"})
+        fs::copy_file(fs::path(KL_DATA_DIR) / t, dir / t);
+    write_bytes(dir / "F.BIN", std::vector<uint8_t>(51200, 0));
+    std::vector<uint8_t> g(40962, 0);
+    g[40960] = uint8_t(best_world & 0xFF);
+    g[40961] = uint8_t(best_world >> 8);
+    write_bytes(dir / "G.BIN", g);
+    std::vector<uint8_t> sprites = sprite_picture();
+    write_bytes(dir / "J.BIN", sprites);
+    write_bytes(dir / "E.BIN", sprites);
+    write_bytes(dir / "K.BIN", cga_title_picture());
+    write_bytes(dir / "H.BIN", ega_title_picture());
+    return dir;
+}
+
+// The progress word as the drive keeps it (the overlay copy first).
+inline uint16_t stored_best_world(const fs::path& dir) {
+    fs::path g = fs::exists(dir / "overlay" / "G.BIN") ? dir / "overlay" / "G.BIN" : dir / "G.BIN";
+    std::vector<uint8_t> bytes = read_bytes(g);
+    return bytes.size() < 40962 ? 0 : uint16_t(bytes[40960] | bytes[40961] << 8);
+}
+
+class RecordingHost : public host::HeadlessHost {
+public:
+    RecordingHost(host::Script script, std::function<void(pc::Machine&)> on_frame)
+        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)) {}
+    void frame(pc::Machine& m) override {
+        HeadlessHost::frame(m);
+        if (on_frame_) on_frame_(m);
+    }
+
+private:
+    std::function<void(pc::Machine&)> on_frame_;
+};
+
+struct RunResult {
+    std::unique_ptr<pc::Machine> machine;
+    int exit_code = -1;
+    bool exited = false;  // the program ended itself (not the script's end)
+};
+
+// Runs `main` on a fresh machine and game state until it ends or the
+// script is over; `on_frame` sees every display frame.
+inline RunResult run(void (*main)(), const std::string& script_text, const fs::path& data,
+               std::function<void(pc::Machine&)> on_frame = {}, bool mouse = true) {
+    host::ScriptParse script = host::parse_script(script_text);
+    if (!script.ok()) throw std::runtime_error("script: " + script.error);
+    pc::MachineOptions options;
+    options.mouse = mouse;
+    options.data_folder = data;
+    options.overlay_folder = data / "overlay";
+    RunResult r;
+    r.machine = std::make_unique<pc::Machine>(options);
+    pc::Machine& m = *r.machine;
+    m.make_current();
+    reset_game_state();
+    RecordingHost h(std::move(script.script), std::move(on_frame));
+    m.set_host(&h);
+    try {
+        h.start(m);
+        main();
+    } catch (const pc::ProgramExit& e) {
+        r.exit_code = e.code;
+        r.exited = !h.script_done(m);
+    }
+    m.set_host(nullptr);
+    return r;
+}
+
+// --- Reading the screen ----------------------------------------------------
+
+// The colour the test glyphs show in: CGA colour 3 of the palette in force,
+// EGA palette register 15.
+inline uint32_t shown_glyph_rgb(const pc::Machine& m, bool ega) {
+    if (ega) return pc::Ega::rgb_of(const_cast<pc::Machine&>(m).ega().palette(15));
+    uint32_t rgb[4];
+    const_cast<pc::Machine&>(m).cga().palette_rgb(rgb);
+    return rgb[3];
+}
+
+// The character shown at (column, row), or 0 when the cell shows no test
+// glyph. A blank glyph reads as ' ' only where the cell is colour `blank`.
+inline char char_at(const pc::Machine& m, bool ega, int column, int row) {
+    const pc::Picture& p = m.picture();
+    uint32_t on = shown_glyph_rgb(m, ega);
+    auto lit = [&](int line, int x) { return p[(8 * row + line) * 320 + 8 * column + x] == on; };
+    for (int line = 1; line < 8; ++line)
+        for (int x = 0; x < 8; ++x)
+            if (!lit(line, x)) return 0;
+    int index = 0;
+    for (int x = 0; x < 8; ++x) index = index << 1 | (lit(0, x) ? 1 : 0);
+    if (!(index & 0x80)) return 0;
+    index &= 0x7F;
+    if (index <= 9) return char('0' + index);
+    if (index == 10) return '?';
+    if (index >= 12 && index <= 37) return char('A' + index - 12);
+    if (index == 38) return '[';
+    if (index == 39) return '\\';
+    return 0;
+}
+
+// The text shown from (column, row) on, `length` cells; cells without a
+// glyph read as ' '.
+inline std::string text_at(const pc::Machine& m, bool ega, int column, int row, int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) {
+        char c = char_at(m, ega, column + i, row);
+        s += c ? c : ' ';
+    }
+    return s;
+}
+
+// Seconds of PC time for a number of display frames.
+inline double frames_to_seconds(double frames) {
+    return frames * double(pc::kDotsPerLine * pc::kLinesPerFrame) / double(pc::kDotHz);
+}
+
+}  // namespace flow_test
