@@ -37,8 +37,10 @@ struct ViewState {
     RowRay row_rays[ground_rows] = {};
 
     // Built once at start-up (build_rendering_tables).
-    uint16_t buffer_row_address[65] = {};  // where ground row i is drawn
-    uint16_t row_offset[112] = {};         // i rows of the drawing surface, in bytes
+    // Where ground row i (0..64) is drawn: an offset into view_buffer in the
+    // CGA build, a screen offset within the drawn page in the EGA build.
+    uint16_t buffer_row_address[65] = {};
+    uint16_t row_offset[112] = {};  // i rows of the drawing surface, in bytes
     uint16_t trunk_scale[65] = {};
     uint8_t rise_ramp[161] = {};
     uint8_t emerge_ramp[25] = {};
