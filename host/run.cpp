@@ -1,6 +1,7 @@
 #include "host/run.h"
 
 #include <cstdio>
+#include <exception>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -94,6 +95,11 @@ int run_on(pc::Machine& m, H& h, GameMain main, const char* program) {
     } catch (const HostError& e) {
         std::cerr << program << ": " << e.message << "\n";
         code = e.code;
+    } catch (const std::exception& e) {
+        // A fault of the program (a jump to unknown code, hlt with
+        // interrupts off): say what, rather than abort.
+        std::cerr << program << ": the virtual PC stopped: " << e.what() << "\n";
+        code = 1;
     }
     try {
         h.finish(m);

@@ -119,10 +119,11 @@ void cga_draw() {
             screen[0x2000 * (y & 1) + 80 * (y >> 1) + bx] = uint8_t((bx / 20) * 0x55);
 }
 
+// Set-mode leaves palette 1; each key turns to the other one.
 void cga_palette(int shift) {
     pc::Regs r;
     r.ax = 0x0B00;
-    r.bx = uint16_t(0x0100 | (shift & 1));
+    r.bx = uint16_t(0x0100 | ((shift + 1) & 1));
     pc::interrupt(0x10, r);
 }
 

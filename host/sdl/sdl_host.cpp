@@ -10,12 +10,12 @@
 #include "host/host_error.h"
 #include "host/png.h"
 #include "host/scancodes.h"
+#include "host/sdl/layout.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kLogicalWidth = 320, kLogicalHeight = 240;  // 4:3, pixels 1.2 times as tall
 constexpr int kInitialScale = 3;
 // The clock catches up at most this much at once: a machine that stalled
 // (a debugger, a suspended laptop) goes on from where it was.
@@ -254,29 +254,18 @@ void SdlHost::frame(pc::Machine& m) {
     if (p != shown_) present(p);
 }
 
-SDL_Rect SdlHost::picture_rect(int w, int h) {
-    int scale = std::min(w / kLogicalWidth, h / kLogicalHeight);
-    int pw, ph;
-    if (scale >= 1) {
-        pw = kLogicalWidth * scale;
-        ph = kLogicalHeight * scale;
-    } else if (w * kLogicalHeight > h * kLogicalWidth) {
-        ph = h;
-        pw = h * kLogicalWidth / kLogicalHeight;
-    } else {
-        pw = w;
-        ph = w * kLogicalHeight / kLogicalWidth;
-    }
-    return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+static SDL_Rect window_rect(SDL_Renderer* renderer) {
+    int w, h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    Rect r = picture_rect(w, h);
+    return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 void SdlHost::present(const pc::Picture& p) {
     if (!renderer_) return;
     if (&p != &shown_) shown_ = p;
     SDL_UpdateTexture(texture_, nullptr, shown_.data(), pc::kScreenWidth * 4);
-    int w, h;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect r = picture_rect(w, h);
+    SDL_Rect r = window_rect(renderer_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);
@@ -323,7 +312,7 @@ void SdlHost::save_window_shot() {
     if (!file || !*file || !renderer_) return;
     int w, h;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect r = picture_rect(w, h);
+    SDL_Rect r = window_rect(renderer_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);

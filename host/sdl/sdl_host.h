@@ -42,11 +42,6 @@ public:
     void frame(pc::Machine& m) override;
     void finish(pc::Machine& m);
 
-    // The window's picture rectangle for a drawable of `w` x `h`: the
-    // largest integer multiple of 320 x 240 that fits, centred; a smaller
-    // drawable gets the largest 4:3 rectangle.
-    static SDL_Rect picture_rect(int w, int h);
-
 private:
     pc::Nanos wall_pc() const;
     void catch_up(pc::Machine& m, pc::Nanos limit);

@@ -1,0 +1,185 @@
+#include "host/run.h"
+
+#include <gtest/gtest.h>
+
+#include "host/host_test_support.h"
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+using namespace host::testing;
+
+void halt_forever() {
+    for (;;) pc::hlt();
+}
+
+void exit_with_7() {
+    pc::Regs r;
+    r.ax = 0x4C07;
+    pc::interrupt(0x21, r);
+}
+
+void halt_with_interrupts_off() {
+    pc::cli();
+    pc::hlt();
+}
+
+TEST(Run, BadOptionsEndWithCode2AndOneLine) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--headless"},
+        {"--data", (dir.path / "missing").string(), "--headless", script},
+        {"--wav"},
+        {"--no-mouse=yes"},
+        {"stray"},
+        {"--headless", dir.file("no_such_script.txt")},
+        {"--headless", script, "--wav", (dir.path / "missing" / "x.wav").string()},
+    };
+    for (const auto& args : cases) {
+        ::testing::internal::CaptureStderr();
+        int code = run_main(args, &halt_forever);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << args[0];
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("test_program: ", 0), 0u) << err;
+    }
+}
+
+TEST(Run, HelpListsTheOptions) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_main({"--help"}, &halt_forever), 0);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    for (const char* option : {"--headless SCRIPT", "--data DIR", "--no-mouse", "--wav FILE", "--help"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+TEST(Run, ABadScriptLineIsReportedWithItsNumberBeforeTheProgramRuns) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\nkey Space\nmouse click middle\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script}, &exit_with_7);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("s.txt:3: "), std::string::npos) << err;
+}
+
+TEST(Run, AFaultOfTheProgramEndsTheRunWithCode1AndItsReason) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 2\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script}, &halt_with_interrupts_off);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("hlt"), std::string::npos) << err;
+}
+
+TEST(Run, ExitCodes) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 2\n");
+    EXPECT_EQ(run_main({"--headless", script}, &halt_forever), 0);  // the script ended
+    EXPECT_EQ(run_main({"--headless", script}, &exit_with_7), 7);   // the program ended first
+    std::string empty = dir.write("empty.txt", "# nothing\n");
+    EXPECT_EQ(run_main({"--headless", empty}, &halt_forever), 0);
+}
+
+// --- what the headless host does with time ----------------------------
+
+struct KeyByte {
+    uint8_t byte;
+    pc::Nanos time;
+};
+std::vector<KeyByte> key_bytes;
+pc::Nanos end_time;
+pc::Nanos computing_took = 0;
+
+void record_key(pc::Regs&) {
+    uint8_t b = pc::in8(0x60);
+    uint8_t c = pc::in8(0x61);
+    pc::out8(0x61, c | 0x80);
+    pc::out8(0x61, c);
+    key_bytes.push_back({b, pc::Machine::current().now()});
+    pc::out8(0x20, 0x20);
+}
+
+void key_recorder() {
+    pc::Regs r;
+    r.ax = 0x2509;
+    pc::FarPtr p = pc::code_address(&record_key);
+    r.ds = p.segment;
+    r.dx = p.offset;
+    pc::interrupt(0x21, r);
+    // Computing takes no PC time.
+    pc::Nanos before = pc::Machine::current().now();
+    for (int i = 0; i < 100000; ++i) pc::out8(0x3F2, 0x0C);
+    computing_took = pc::Machine::current().now() - before;
+    try {
+        halt_forever();
+    } catch (const pc::ProgramExit&) {
+        end_time = pc::Machine::current().now();
+        throw;
+    }
+}
+
+TEST(Headless, InputArrivesAtItsScriptTimeAndTheRunEndsWithTheScript) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\nkey Left\nwait 0.5\nkey A\n");
+    key_bytes.clear();
+    computing_took = 1;
+    ASSERT_EQ(run_main({"--headless", script}, &key_recorder), 0);
+    const pc::Nanos ms = 1'000'000;
+    const std::pair<uint8_t, pc::Nanos> want[] = {
+        {0xE0, 1000 * ms}, {0x4B, 1000 * ms}, {0xE0, 1050 * ms}, {0xCB, 1050 * ms},
+        {0x1E, 1550 * ms}, {0x9E, 1600 * ms},
+    };
+    ASSERT_EQ(key_bytes.size(), std::size(want));
+    for (size_t i = 0; i < key_bytes.size(); ++i) {
+        EXPECT_EQ(key_bytes[i].byte, want[i].first) << i;
+        // Each byte waits for the one before it to be taken: within a millisecond.
+        EXPECT_GE(key_bytes[i].time, want[i].second) << i;
+        EXPECT_LT(key_bytes[i].time, want[i].second + ms) << i;
+    }
+    EXPECT_EQ(computing_took, 0u);
+    EXPECT_GE(end_time, 1600 * ms);
+    EXPECT_LT(end_time, 1650 * ms);
+}
+
+// --- sound ---------------------------------------------------------
+
+void play_440() {
+    const uint16_t divisor = 2712;  // 439.96 Hz
+    pc::out8(0x43, 0xB6);
+    pc::out8(0x42, divisor & 0xFF);
+    pc::out8(0x42, divisor >> 8);
+    pc::out8(0x61, pc::in8(0x61) | 3);
+    halt_forever();
+}
+
+TEST(Headless, TheWavHoldsTheProgrammedTone) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\n");
+    std::string wav = dir.file("tone.wav");
+    ASSERT_EQ(run_main({"--headless", script, "--wav", wav}, &play_440), 0);
+    int rate = 0;
+    std::vector<int16_t> s = wav_samples(wav, &rate);
+    ASSERT_EQ(rate, 48000);
+    ASSERT_GE(s.size(), 47900u);  // a second, to the last frame
+    ASSERT_LE(s.size(), 48000u);
+    EXPECT_NEAR(crossing_frequency(s, 4800, 43200, rate), 439.96, 2.0);
+    EXPECT_GT(*std::max_element(s.begin(), s.end()), 6000);
+}
+
+TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 0.1\nshot " + dir.file("no/such/folder/x.png") + "\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script}, &halt_forever);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace host
