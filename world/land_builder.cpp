@@ -135,6 +135,11 @@ bool shape_start_blocked(uint16_t centre) {
 
 }  // namespace
 
+void copy_land_marks() {
+    for (int i = 0; i < map_cells; ++i) copy_mark(uint16_t(i), world.map[i] & mark_earlier);
+    shape_cell_total = 0;
+}
+
 void derive_world_parameters(uint16_t n) {
     WorldRecord& p = world.world_record;
     world.random_seed = uint16_t(4 * n + 5000);
@@ -162,8 +167,7 @@ void build_land() {
     world.last_step = 1;
     world.random_seed = p.land_seed;
     std::memset(world.map, 0, sizeof world.map);
-    std::memset(mark_copy, 0, sizeof mark_copy);
-    shape_cell_total = 0;
+    copy_land_marks();
 
     // The shape loop runs on the count's low byte; 0 gives 256 shapes.
     int shapes = p.shape_count & 0xFF;

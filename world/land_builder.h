@@ -31,6 +31,11 @@ void derive_world_parameters(uint16_t world_number);
 // cell count; random_seed is left after the last land draw.
 void build_land();
 
+// The builder keeps its own copy of the earlier-land marks. build_land
+// makes it; code that lays out marks by hand before drawing single shapes
+// (tests) calls this first.
+void copy_land_marks();
+
 // One shape around `centre` with the size draws a and b.
 void add_shape(uint16_t centre, uint8_t a, uint8_t b);
 
