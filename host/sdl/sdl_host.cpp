@@ -1,6 +1,9 @@
 #define SDL_MAIN_HANDLED
 #include "host/sdl/sdl_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +47,29 @@ bool driver_in_use(Mouse& mouse, bool installed) {
     else return installed;
 }
 
+// Sound libraries say a lot on stderr when there is no sound card; the
+// host says it in one line of its own instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_;
+};
+
 }  // namespace
 
 SdlHost::SdlHost(std::string title) : title_(std::move(title)), synth_(kAudioRate) {}
@@ -84,8 +110,11 @@ bool SdlHost::open(std::string& error) {
     want.samples = kAudioSamples;
     want.callback = &SdlHost::audio_callback;
     want.userdata = this;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
     if (!audio_)
         std::cerr << title_ << ": no sound device (" << SDL_GetError() << "); running silent\n";
     return true;
