@@ -1,15 +1,13 @@
 // The CGA program from start-up to the world selection, in the headless host.
-#include <gtest/gtest.h>
+#define START_UP_SUITE StartUpCga
+constexpr bool kEga = false;
+#include "flow/start_up_cases.h"
 
-#include "flow/game_main.h"
-#include "flow/run_test_support.h"
-
-using namespace flow_test;
-
-TEST(StartUpCga, Smoke) {
-    fs::path data = make_data_folder("smoke");
-    std::string shown;
-    RunResult r = run(game_main, "wait 9\n", data);
-    EXPECT_FALSE(r.exited);
-    EXPECT_EQ(text_at(*r.machine, false, 14, 5, 11), "KESTRALUNDE");
+TEST(StartUpCga, QuitPromptReturnsInThePaletteOfPlay) {
+    fs::path data = make_data_folder("palette");
+    RunResult r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\n", data);
+    EXPECT_EQ(r.machine->cga().colour_select() & 0x20, 0);  // the prompt shows palette 0
+    r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\nkey Space\nwait 0.5\n", data);
+    EXPECT_EQ(r.machine->cga().colour_select() & 0x20, 0x20);
+    EXPECT_EQ(flow.palette_select, 1);
 }

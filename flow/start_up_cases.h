@@ -1,0 +1,359 @@
+// End-to-end cases of start-up, the world selection and the way out, run
+// by both builds' test programs: define START_UP_SUITE and kEga first.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "flow/data_files.h"
+#include "flow/game_main.h"
+#include "flow/run_test_support.h"
+#include "flow/world_loop.h"
+#include "platform/input.h"
+#include "platform/timer.h"
+
+namespace start_up_cases {
+
+using namespace flow_test;
+
+// Space while the title types (it ends the wait at once), K at the prompt.
+constexpr const char* to_selection = "wait 1\nkey Space\nwait 9\nkey K\nwait 0.5\n";
+
+// The four title records: (column, row, length).
+struct Span {
+    int column, row, length;
+};
+constexpr Span title_spans[4] = {{14, 5, 11}, {11, 8, 18}, {13, 10, 14}, {4, 22, 30}};
+inline bool prompt_shown(const pc::Machine& m) {
+    return text_at(m, kEga, 10, 10, 22) == "MOUSE OR KEYBOARD[ M\\K";
+}
+inline bool selection_shown(const pc::Machine& m) {
+    return text_at(m, kEga, 11, 5, 11) == "KESTRALUNDE" && text_at(m, kEga, 10, 23, 19) == "F10     EXIT TO DOS";
+}
+inline double seconds(const pc::Machine& m) { return double(m.now()) / 1e9; }
+
+// The first frame at which `test` holds, or -1.
+struct FirstFrame {
+    std::function<bool(const pc::Machine&)> test;
+    int64_t frame = -1;
+    double time = -1;
+    void see(const pc::Machine& m) {
+        if (frame < 0 && test(m)) frame = int64_t(m.frames()), time = seconds(m);
+    }
+};
+
+}  // namespace start_up_cases
+
+using namespace start_up_cases;
+
+TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
+    fs::path data = make_data_folder("title");
+    struct Char {
+        int column, row;
+        int64_t expected;  // frames after the first character
+        int64_t seen = -1;
+    };
+    // Every character takes 6 frames; the EGA build also waits once more
+    // at the end of each record.
+    const char* texts[4] = {"KESTRALUNDE", "A STRATEGY GAME OF", "STONES AND SEA", "A GAME BY THE KESTRALUNDE TEAM"};
+    std::vector<Char> chars;
+    int64_t t = 0;
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; texts[r][i]; ++i, t += 6)
+            if (texts[r][i] != ' ') chars.push_back({title_spans[r].column + i, title_spans[r].row, t});
+        if (kEga) t += 6;
+    }
+    FirstFrame prompt{prompt_shown};
+    RunResult r = run(game_main, "wait 30\n", data, [&](pc::Machine& m) {
+        for (Char& c : chars)
+            if (c.seen < 0 && char_at(m, kEga, c.column, c.row)) c.seen = int64_t(m.frames());
+        prompt.see(m);
+    });
+    ASSERT_FALSE(r.exited);
+    for (const Char& c : chars) {
+        ASSERT_GE(c.seen, 0);
+        EXPECT_EQ(c.seen - chars[0].seen, c.expected) << "character at " << c.column << ", " << c.row;
+    }
+    // The last character's wait, then 900 frames without input.
+    ASSERT_GE(prompt.frame, 0);
+    EXPECT_GE(prompt.frame - chars.back().seen, 900);
+    EXPECT_LE(prompt.frame - chars.back().seen, 910);
+    // The prompt is drawn over the clean title: the title text is gone.
+    EXPECT_EQ(text_at(*r.machine, kEga, 14, 5, 11), std::string(11, ' '));
+    EXPECT_TRUE(prompt_shown(*r.machine));
+}
+
+TEST(START_UP_SUITE, AKeyEndsTheTitleWaitAtOnce) {
+    fs::path data = make_data_folder("title_key");
+    FirstFrame prompt{prompt_shown};
+    FirstFrame typed{[](const pc::Machine& m) { return char_at(m, kEga, 33, 22) == 'M'; }};  // the last one
+    // Typing takes under 8 seconds; the key comes 2 seconds into the wait.
+    RunResult r = run(game_main, "wait 10\nkey Tab\nwait 2\n", data, [&](pc::Machine& m) {
+        typed.see(m);
+        prompt.see(m);
+    });
+    ASSERT_GE(typed.time, 0);
+    ASSERT_LT(typed.time, 9.0);
+    ASSERT_GE(prompt.time, 0);
+    EXPECT_GE(prompt.time, 10.0);
+    EXPECT_LT(prompt.time, 10.0 + frames_to_seconds(3));
+}
+
+TEST(START_UP_SUITE, OnlyMAndKAnswerTheDevicePrompt) {
+    fs::path data = make_data_folder("device");
+    RunResult r = run(game_main, "wait 1\nkey Space\nwait 9\nkey Space\nkey Return\nkey A\nkey Escape\nwait 1\n", data);
+    EXPECT_TRUE(prompt_shown(*r.machine));
+    EXPECT_FALSE(selection_shown(*r.machine));
+
+    r = run(game_main, to_selection, data);
+    EXPECT_TRUE(selection_shown(*r.machine));
+    EXPECT_EQ(platform.mouse_in_use, 0);
+}
+
+TEST(START_UP_SUITE, MWithAMouseDriverUsesTheMouse) {
+    fs::path data = make_data_folder("mouse");
+    RunResult r = run(game_main, "wait 1\nkey Space\nwait 9\nkey M\nwait 0.5\n", data);
+    EXPECT_TRUE(selection_shown(*r.machine));
+    EXPECT_EQ(platform.mouse_in_use, 1);
+}
+
+TEST(START_UP_SUITE, MWithoutAMouseDriverSaysSoFor500FramesAndGoesOnWithTheKeyboard) {
+    fs::path data = make_data_folder("no_mouse");
+    FirstFrame message{[](const pc::Machine& m) {
+        return text_at(m, kEga, 10, 14, 22) == "MOUSE DRIVER NOT FOUND" &&
+               text_at(m, kEga, 10, 16, 28) == "KEYBOARD CONTROL SUBSTITUTED";
+    }};
+    FirstFrame selection{selection_shown};
+    RunResult r = run(
+        game_main, "wait 1\nkey Space\nwait 9\nkey M\nwait 10\n", data,
+        [&](pc::Machine& m) {
+            message.see(m);
+            selection.see(m);
+        },
+        /*mouse=*/false);
+    ASSERT_GE(message.frame, 0);
+    ASSERT_GE(selection.frame, 0);
+    EXPECT_GE(selection.frame - message.frame, 500);
+    EXPECT_LE(selection.frame - message.frame, 503);
+    EXPECT_EQ(platform.mouse_in_use, 0);
+}
+
+TEST(START_UP_SUITE, SelectionShowsWorldOne) {
+    fs::path data = make_data_folder("selection");
+    RunResult r = run(game_main, to_selection, data);
+    const pc::Machine& m = *r.machine;
+    EXPECT_EQ(text_at(m, kEga, 11, 5, 14), "KESTRALUNDE   ");
+    EXPECT_EQ(text_at(m, kEga, 25, 5, 5), "    1");
+    EXPECT_EQ(text_at(m, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
+    EXPECT_EQ(text_at(m, kEga, 2, 20, 36), "RETURN TO SELECT ANOTHER KESTRALUNDE");
+    EXPECT_EQ(text_at(m, kEga, 10, 23, 19), "F10     EXIT TO DOS");
+    EXPECT_EQ(world.world_number, 1);
+    EXPECT_EQ(r.machine->port_3f2(), 0x0F);  // the motors are off after loading
+}
+
+// Number entry with best_world 12. Digits are typed 0.4 s apart, since each
+// one is followed by a wait of 19 frames.
+TEST(START_UP_SUITE, NumberEntry) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        uint16_t world;   // world_number afterwards
+        const char* shown;  // the entry field at (29, 18), or null when the entry has closed
+    } cases[] = {
+        {"above best", "key 1\nwait 0.4\nkey 3\nwait 0.4\nkey Return\n", 1, nullptr},
+        {"at best", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey Return\n", 12, nullptr},
+        {"below best", "key 7\nwait 0.4\nkey Return\n", 7, nullptr},
+        {"zero restarts", "key 0\nwait 0.4\nkey 0\nwait 0.4\nkey Return\n", 1, "     "},
+        {"fifth digit", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey 3\nwait 0.4\nkey 4\nwait 0.4\nkey 5\nwait 0.4\n", 1,
+         " 1234"},
+        {"backspace drops all", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey Backspace\nwait 0.4\n", 1, "     "},
+        {"backspace then digit", "key 1\nwait 0.4\nkey Backspace\nwait 0.4\nkey 5\nwait 0.4\nkey Return\n", 5,
+         nullptr},
+        {"no digits", "key Return\n", 1, nullptr},
+    };
+    fs::path data = make_data_folder("entry", 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = std::string(to_selection) + "key Return\nwait 0.4\n" + c.keys + "wait 1\n";
+        RunResult r = run(game_main, script, data);
+        const pc::Machine& m = *r.machine;
+        EXPECT_EQ(world.world_number, c.world);
+        EXPECT_EQ(flow.best_world, 12);
+        if (c.shown) {
+            EXPECT_EQ(text_at(m, kEga, 2, 18, 24), "INPUT NUMBER UP TO    12");
+            EXPECT_EQ(text_at(m, kEga, 29, 18, 5), c.shown);
+        } else {
+            // Back on the main display, with the number of the world.
+            EXPECT_EQ(text_at(m, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
+            char field[6];
+            format_number(c.world, field);
+            field[5] = 0;
+            EXPECT_EQ(text_at(m, kEga, 25, 5, 5), field);
+        }
+    }
+}
+
+TEST(START_UP_SUITE, UnlockCodeOnlyAfterWorldOneIsSolved) {
+    fs::path data = make_data_folder("unlock", 12);
+    const std::string code = "key Return\nwait 0.4\nkey 3\nwait 0.4\nkey 7\nwait 0.4\nkey 0\nwait 0.4\nkey 5\nwait 0.4\n"
+                             "key Return\nwait 1\n";
+    RunResult r = run(game_main, std::string(to_selection) + code, data);
+    EXPECT_EQ(flow.best_world, 12);
+    EXPECT_EQ(world.world_number, 1);
+
+    // Solved world 1 in this run: the code opens every world, and the next
+    // entry offers them.
+    r = run([] {
+        flow.first_world_solved = 1;
+        game_main();
+    }, std::string(to_selection) + code + "key Return\nwait 0.5\n", data);
+    EXPECT_EQ(flow.best_world, 9999);
+    EXPECT_EQ(world.world_number, 1);  // 3705 was above the best world when typed
+    EXPECT_EQ(text_at(*r.machine, kEga, 2, 18, 24), "INPUT NUMBER UP TO  9999");
+    EXPECT_EQ(stored_best_world(data), 12);  // only in memory
+}
+
+TEST(START_UP_SUITE, F10LeadsToTheQuitPromptAndAnyOtherKeyBack) {
+    fs::path data = make_data_folder("quit_back");
+    RunResult r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\n", data);
+    EXPECT_EQ(text_at(*r.machine, kEga, 5, 10, 23), "ESCAPE     TO QUIT GAME");
+    EXPECT_EQ(text_at(*r.machine, kEga, 5, 12, 30), "ANY KEY    TO CONTINUE PLAYING");
+    EXPECT_FALSE(selection_shown(*r.machine));
+
+    r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\nkey Space\nwait 0.5\n", data);
+    EXPECT_TRUE(selection_shown(*r.machine));
+    EXPECT_FALSE(r.exited);
+}
+
+TEST(START_UP_SUITE, EscAtTheQuitPromptLeavesWithTheMachinePutBack) {
+    fs::path data = make_data_folder("quit");
+    RunResult r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\nkey Escape\nwait 1\n", data);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    pc::Machine& m = *r.machine;
+    EXPECT_EQ(m.video_bios().mode(), 3);
+    EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
+    EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
+    EXPECT_EQ(m.pit().divisor(0), 65536u);
+}
+
+TEST(START_UP_SUITE, EscAfterChoosingTheMouseResetsTheDriverToo) {
+    fs::path data = make_data_folder("quit_mouse");
+    RunResult r = run(game_main, "wait 1\nkey Space\nwait 9\nkey M\nwait 0.5\nkey F10\nwait 0.5\nkey Escape\nwait 1\n",
+                      data);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.machine->video_bios().mode(), 3);
+}
+
+// A solve that raises best_world writes the progress record; a failing
+// write shows the disk-error screen until Space retries.
+TEST(START_UP_SUITE, FailedProgressWriteRetriesOnSpace) {
+    fs::path data = make_data_folder("save", 7);
+    auto solve_seven = [] {
+        take_over_machine();
+        world.world_number = 7;
+        flow.best_world = 7;
+        flow.game_result = 1;
+        finish_game();
+        flow.game_result = 0x77;  // done
+        for (;;) pc::hlt();
+    };
+    RunResult r = run(solve_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\n", data);
+    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+    EXPECT_NE(flow.game_result, 0x77);
+    EXPECT_EQ(stored_best_world(data), 7);
+
+    r = run(solve_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\nkey Space\nwait 0.5\n", data);
+    EXPECT_EQ(flow.game_result, 0x77);
+    EXPECT_EQ(world.world_number, 8);
+    EXPECT_EQ(flow.best_world, 8);
+    EXPECT_EQ(stored_best_world(data), 8);
+}
+
+TEST(START_UP_SUITE, SolveBelowBestWorldDoesNotOpenTheProgressFile) {
+    fs::path data = make_data_folder("no_save", 50);
+    RunResult r = run([] {
+        take_over_machine();
+        pc::Machine::current().dos().inject_failure("G.BIN", pc::DosDrive::Failure::open);
+        world.world_number = 20;
+        flow.best_world = 50;
+        flow.game_result = 1;
+        finish_game();  // an open of G.BIN would fail and show the error screen
+        flow.game_result = 0x77;
+        for (;;) pc::hlt();
+    }, "wait 1\n", data);
+    EXPECT_EQ(flow.game_result, 0x77);
+    EXPECT_EQ(world.world_number, 21);
+}
+
+TEST(START_UP_SUITE, FailedRecordReadShowsTheDiskErrorAndSpaceRetries) {
+    fs::path data = make_data_folder("record");
+    std::string to_error = std::string(to_selection) + "fail F.BIN read\nkey Space\nwait 0.5\n";
+    RunResult r = run(game_main, to_error + "key Return\nkey 1\nwait 0.5\n", data);
+    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+
+    // Space: the creation banner again, the same world, and on into the game.
+    r = run(game_main, to_error + "key Space\nwait 0.5\n", data);
+    EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+    EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    1");
+    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+    EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+
+    // Esc ends the game; the selection comes back.
+    r = run(game_main, to_error + "key Space\nwait 0.5\nkey Escape\nwait 0.5\n", data);
+    EXPECT_TRUE(selection_shown(*r.machine));
+}
+
+TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
+    struct Case {
+        const char* file;
+        size_t keep;  // bytes left; SIZE_MAX removes the file
+    } cases[] = {
+        {"A.BIN", SIZE_MAX}, {"D.BIN", 1000}, {"F.BIN", 51199}, {"G.BIN", 40961},
+        {"J.BIN", SIZE_MAX}, {"K.BIN", 100}, {"H.BIN", SIZE_MAX}, {"E.BIN", 32065},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::path data = make_data_folder("missing");
+        if (c.keep == SIZE_MAX) {
+            fs::remove(data / c.file);
+        } else {
+            std::vector<uint8_t> bytes = read_bytes(data / c.file);
+            bytes.resize(c.keep);
+            write_bytes(data / c.file, bytes);
+        }
+        bool ours = std::string(c.file) != (kEga ? "J.BIN" : "E.BIN") && std::string(c.file) != (kEga ? "K.BIN" : "H.BIN");
+        RunResult r = run(game_main, "wait 20\n", data);
+        if (!ours) {
+            EXPECT_FALSE(r.exited);  // the other build's pictures do not matter
+            continue;
+        }
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.exit_code, 1);
+        pc::Machine& m = *r.machine;
+        EXPECT_EQ(m.video_bios().mode(), 3);
+        EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
+        EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
+        EXPECT_EQ(m.pit().divisor(0), 65536u);
+        if (kEga) EXPECT_NE(m.ega().palette(1), 0x06);  // the game's palette was never set
+    }
+}
+
+TEST(START_UP_SUITE, AFailedFirstReadEndsWithCodeOneToo) {
+    fs::path data = make_data_folder("unreadable");
+    RunResult r = run(game_main, "fail B.BIN read\nwait 20\n", data);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.machine->video_bios().mode(), 3);
+}
+
+TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
+    for (uint16_t stored : {uint16_t(0), uint16_t(10000), uint16_t(0xFFFF), uint16_t(9999), uint16_t(1)}) {
+        SCOPED_TRACE(stored);
+        fs::path data = make_data_folder("progress", stored);
+        run([] { take_over_machine(); }, "wait 1\n", data);
+        EXPECT_EQ(flow.best_world, (stored >= 1 && stored <= 9999) ? stored : 1);
+    }
+}
