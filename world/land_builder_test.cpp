@@ -155,24 +155,27 @@ TEST_F(LandBuilderTest, WalkSizeZeroMeans256WalksAndNoSteps) {
 }
 
 TEST_F(LandBuilderTest, WalkOrWanderOnOrNextToLandIsDroppedWithoutDraws) {
-    const uint16_t centre = cell_at(100, 100);
-    std::vector<uint16_t> blockers = {centre};
-    for (uint16_t offset : neighbour_offsets) blockers.push_back(uint16_t(centre + offset));
-    for (uint16_t blocker : blockers) {
-        for (int wander = 0; wander < 2; ++wander) {
-            clear();
-            earlier_land({blocker});
-            world.random_seed = 4242;
-            if (wander) {
-                wander_shape(centre, 10, 10);
-            } else {
-                walk_shape(centre, 10, 10);
+    // In the middle and at the corners, where neighbours wrap round the map.
+    for (uint16_t centre : {cell_at(100, 100), uint16_t(0), uint16_t(65535), uint16_t(255), uint16_t(65280)}) {
+        std::vector<uint16_t> blockers = {centre};
+        for (uint16_t offset : neighbour_offsets) blockers.push_back(uint16_t(centre + offset));
+        for (uint16_t blocker : blockers) {
+            for (int wander = 0; wander < 2; ++wander) {
+                clear();
+                earlier_land({blocker});
+                world.random_seed = 4242;
+                if (wander) {
+                    wander_shape(centre, 10, 10);
+                } else {
+                    walk_shape(centre, 10, 10);
+                }
+                EXPECT_EQ(world.random_seed, 4242) << centre << " " << blocker;
+                EXPECT_EQ(world.centre_count, 0) << centre << " " << blocker;
+                EXPECT_EQ(nonzero_cells(), std::set<uint16_t>{blocker});
             }
-            EXPECT_EQ(world.random_seed, 4242) << blocker;
-            EXPECT_EQ(world.centre_count, 0) << blocker;
-            EXPECT_EQ(nonzero_cells(), std::set<uint16_t>{blocker});
         }
     }
+    const uint16_t centre = cell_at(100, 100);
     // Two cells away is open sea.
     clear();
     earlier_land({cell_at(102, 100)});
@@ -313,6 +316,7 @@ TEST_F(LandBuilderTest, BoxSizesAndPlace) {
         uint8_t a, b;
         int w, h;
     } cases[] = {
+        {128, 128, 5, 5}, {170, 140, 5, 5},  // draws of 128 or more read as negative
         {0, 0, 5, 5},     {12, 30, 9, 10},   {100, 100, 75, 37}, {127, 127, 94, 46},
         {40, 200, 30, 5}, {200, 40, 5, 15},   {255, 255, 5, 5},  {6, 36, 5, 13},
     };
