@@ -1,0 +1,305 @@
+// Contact sheets of the picture files, drawn the way the game draws them.
+//
+//   picture_sheet DATA_DIR OUT_DIR
+//
+// Reads J.BIN, K.BIN, E.BIN and H.BIN as the game loads them, cuts them
+// with the game's own conversion and writes
+//   sheet_cga.png  every sprite set at all eight sizes over the sky and the
+//                  ground, in palette 1 (left) and palette 0 (right), with
+//                  the font, the stone icons, the map picture and the flash
+//   sheet_ega.png  the same for the EGA build
+//   title_cga.png, title_ega.png  the titles with the start-up texts over them
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "flow/picture_format.h"
+#include "tools/pictures/png_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using pictures::Image;
+
+Bytes read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const uint32_t ega_rgb[16] = {0x000000, 0xAA5500, 0xFF5555, 0xAA0000, 0x0000AA, 0xFFFF55, 0x55FF55, 0x00AA00,
+                              0x000000, 0x5555FF, 0xAA00AA, 0xFF55FF, 0x555555, 0x55FFFF, 0xAAAAAA, 0xFFFFFF};
+const uint32_t cga_rgb[2][4] = {{0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}, {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}};
+
+// A screen of colour numbers: CGA values 0..3 or EGA colours 0..15.
+struct Screen {
+    int w, h;
+    Bytes px;
+    Screen(int width, int height) : w(width), h(height), px(size_t(width * height), 0) {}
+    uint8_t get(int x, int y) const { return (x >= 0 && y >= 0 && x < w && y < h) ? px[size_t(y * w + x)] : 0; }
+    void put(int x, int y, int c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = uint8_t(c);
+    }
+    Image to_image(const uint32_t* rgb) const {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.put(x, y, rgb[get(x, y)]);
+        return img;
+    }
+};
+
+// The CGA fill words of the ground, set A (odd rows) and set B (even
+// rows), and of the sky: four pixels of a byte, leftmost first.
+const uint8_t ground_a[8] = {0x00, 0xEE, 0xAA, 0xAA, 0x55, 0xFF, 0x22, 0x66};
+const uint8_t ground_b[8] = {0x00, 0xBB, 0xAA, 0xAA, 0x55, 0xFF, 0x88, 0x99};
+int byte_pixel(uint8_t b, int x) { return (b >> (6 - 2 * (x & 3))) & 3; }
+
+// The land of the view: checkerboard cells of terrain 6 and 7.
+void fill_ground(Screen& s, bool ega, int x0, int y0, int w, int h, int cell) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            int t = (((x - x0) / cell + (y - y0) / (cell / 2)) & 1) ? 7 : 6;
+            s.put(x, y, ega ? t : byte_pixel((y & 1) ? ground_a[t] : ground_b[t], x));
+        }
+}
+
+void fill_terrain(Screen& s, bool ega, int x0, int y0, int w, int h, int t) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) s.put(x, y, ega ? t : byte_pixel((y & 1) ? ground_a[t] : ground_b[t], x));
+}
+
+// Sky kinds: 0 normal, 1 darkened, 2 black, 3 (EGA only) the white flash.
+void fill_sky(Screen& s, bool ega, int x0, int y0, int w, int h, int kind) {
+    const uint8_t even[3] = {0xDD, 0x11, 0x00}, odd[3] = {0x77, 0x44, 0x00};
+    const int ega_sky[4] = {9, 12, 0, 15};
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            s.put(x, y, ega ? ega_sky[kind] : byte_pixel((y & 1) ? odd[std::min(kind, 2)] : even[std::min(kind, 2)], x));
+}
+
+struct Sheets {
+    Bytes cga_sheet = Bytes(cga_sheet_size), ega_sheet = Bytes(ega_sheet_size);
+    CgaImages cga_images;
+    uint8_t ega_images[4][ega_images_size];
+};
+
+// A sprite as the blitters draw it: CGA through its mask from the
+// pre-scaled size, EGA sampled from the full size, skipping colour 8.
+void draw_sprite(Screen& s, bool ega, const Sheets& sh, int set, int c, int left, int top) {
+    int n = sprite_class_table[c].size;
+    if (ega) {
+        const uint8_t* src = sh.ega_sheet.data() + set * ega_set_size;
+        int yy = 0;
+        for (int y = 0; y < 32; ++y) {
+            if (!class_keeps(ega_sampling_table, c, y)) continue;
+            int xx = 0;
+            for (int x = 0; x < 32; ++x) {
+                if (!class_keeps(ega_sampling_table, c, x)) continue;
+                uint8_t v = src[y * 32 + x];
+                if (v != ega_transparent) s.put(left + xx, top + yy, v);
+                ++xx;
+            }
+            ++yy;
+        }
+        return;
+    }
+    const uint8_t* set_bytes = sh.cga_sheet.data() + set * cga_set_size;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            int image = cga_set_pixel(set_bytes, c, x, y, false), mask = cga_set_pixel(set_bytes, c, x, y, true);
+            s.put(left + x, top + y, (s.get(left + x, top + y) & mask) | image);
+        }
+}
+
+// The black strip under a crown, as wide as the game draws it per class.
+void draw_trunk(Screen& s, int centre, int ground, int c, int height) {
+    const int width[8] = {6, 5, 5, 4, 3, 2, 1, 1}, offset[8] = {3, 2, 2, 2, 1, 1, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width[c]; ++x) s.put(centre - offset[c] + x, ground - y, 0);
+}
+
+int glyph_index(char ch) {
+    int c = ch == ' ' ? 0x40 : uint8_t(ch);
+    return c < 0x3F ? c - 0x30 : c - 0x35;
+}
+
+// print_text of both builds, opaque or overlaid, at any pixel position.
+void print(Screen& s, bool ega, const Sheets& sh, int x0, int y0, const std::string& text, bool overlay) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        int g = glyph_index(text[i]);
+        if (g < 0 || g >= glyph_count) continue;
+        for (int k = 0; k < glyph_height; ++k)
+            for (int x = 0; x < 8; ++x) {
+                int px = x0 + 8 * int(i) + x, py = y0 + k;
+                if (ega) {
+                    int at = ega_glyph_offset - ega_images_start + glyph_height * g + k, colour = 0;
+                    for (int p = 0; p < 4; ++p) colour |= ((sh.ega_images[p][at] >> (7 - x)) & 1) << p;
+                    if (!overlay || colour != 0) s.put(px, py, colour);
+                } else {
+                    const uint8_t* glyph = sh.cga_images.glyph_store + glyph_store_zero + g * glyph_bytes + 2 * k;
+                    int image = byte_pixel(glyph[x / 4], x), mask = byte_pixel(glyph[glyph_mask_distance + x / 4], x);
+                    s.put(px, py, overlay ? ((s.get(px, py) & mask) | image) : image);
+                }
+            }
+    }
+}
+
+// A small image outside the sets: w x h pixels, drawn as it is copied.
+void draw_image(Screen& s, bool ega, const Sheets& sh, int what, int x0, int y0) {
+    // what: 0, 1 stone icons; 2 map picture; 3, 4 sky flash
+    int w = what < 2 ? 8 : 16, h = what < 2 ? 10 : what == 2 ? 16 : 64;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int v;
+            if (ega) {
+                int base = what < 2 ? ega_stone_icon_offset[what] : what == 2 ? ega_map_picture_offset : ega_sky_flash_offset[what - 3];
+                int at = base - ega_images_start + y * (w / 8) + x / 8;
+                v = 0;
+                for (int p = 0; p < 4; ++p) v |= ((sh.ega_images[p][at] >> (7 - x % 8)) & 1) << p;
+            } else {
+                const uint8_t* b = what < 2 ? sh.cga_images.glyph_store + what * glyph_bytes + 2 * y
+                                   : what == 2 ? sh.cga_images.map_picture + 4 * y
+                                               : sh.cga_images.sky_flash + (what - 3) * 256 + 4 * y;
+                v = byte_pixel(b[x / 4], x);
+                // The CGA flash shows only where the screen is black.
+                if (what >= 3 && s.get(x0 + x, y0 + y) != 0) v = s.get(x0 + x, y0 + y);
+            }
+            s.put(x0 + x, y0 + y, v);
+        }
+}
+
+const int cell_w = 380, cell_h = 40, strip_w = 172, strip_h = 36;
+
+// All sets at all sizes, three columns of thirteen, then the small images.
+Screen sprite_sheet(bool ega, const Sheets& sh) {
+    Screen s(3 * cell_w + 8, 13 * cell_h + 230);
+    for (int k = 0; k < sprite_set_count; ++k) {
+        int cx = 4 + (k / 13) * cell_w, cy = 4 + (k % 13) * cell_h;
+        print(s, ega, sh, cx, cy + 12, (k < 10 ? " " : "") + std::to_string(k), false);
+        for (int strip = 0; strip < 2; ++strip) {
+            int sx = cx + 22 + strip * (strip_w + 6);
+            if (strip == 0) fill_sky(s, ega, sx, cy, strip_w, strip_h, 0);
+            else fill_ground(s, ega, sx, cy, strip_w, strip_h, 16);
+            int x = sx + 4;
+            for (int c = 0; c < size_class_count; ++c) {
+                int n = sprite_class_table[c].size;
+                int base = cy + strip_h - 2;
+                bool crown = k <= 7 || k == 37;
+                if (crown && strip == 1) draw_trunk(s, x + n / 2, base, c, 4);
+                draw_sprite(s, ega, sh, k, c, x, base - n);
+                x += n + 3;
+            }
+        }
+    }
+    // Below: the font, opaque and over the sky and the ground; the stone
+    // icons in a status row; the map picture; the sky body on every sky;
+    // the two flash pictures over a black sky.
+    int y = 13 * cell_h + 12;
+    const char* lines[2] = {"0123456789?: ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\", "MOUSE OR KEYBOARD[ M\\K   YOU WERE KILLED BY"};
+    for (int i = 0; i < 2; ++i) {
+        print(s, ega, sh, 8, y + 14 * i, lines[i], false);
+        fill_sky(s, ega, 380, y + 14 * i - 3, 340, 15, 0);
+        print(s, ega, sh, 384, y + 14 * i, lines[i], true);
+        fill_ground(s, ega, 740, y + 14 * i - 3, 340, 15, 16);
+        print(s, ega, sh, 744, y + 14 * i, lines[i], true);
+    }
+    y += 40;
+    // status row: five stones, two of them activated
+    for (int i = 0; i < 5; ++i) draw_image(s, ega, sh, i < 2 ? 1 : 0, 8 + 8 * i, y);
+    print(s, ega, sh, 60, y, "STONE ICONS", false);
+    // the map picture on the map's background
+    if (ega) fill_terrain(s, true, 8, y + 20, 40, 40, 4);
+    else
+        for (int yy = y + 20; yy < y + 60; ++yy)
+            for (int xx = 8; xx < 48; ++xx) s.put(xx, yy, byte_pixel((yy & 1) ? 0xDD : 0x77, xx));
+    draw_image(s, ega, sh, 2, 20, y + 32);
+    print(s, ega, sh, 60, y + 36, "MAP", false);
+    // the sky body and the flash
+    for (int kind = 0; kind < (ega ? 4 : 3); ++kind) {
+        fill_sky(s, ega, 200 + 44 * kind, y, 40, 80, kind);
+        draw_sprite(s, ega, sh, 38, 0, 204 + 44 * kind, y + 4);
+    }
+    for (int f = 0; f < 2; ++f) {
+        fill_sky(s, ega, 400 + 40 * f, y, 32, 80, 2);
+        fill_ground(s, ega, 400 + 40 * f, y + 72, 32, 8, 8);
+        draw_image(s, ega, sh, 3 + f, 408 + 40 * f, y + 8);
+    }
+    // the obelisk as the killed screen stacks it, and a crown on its trunk
+    fill_terrain(s, ega, 500, y - 20, 60, 140, 4);
+    for (int i = 0; i < 3; ++i) draw_sprite(s, ega, sh, 30 - i, 0, 514, y - 4 + 96 - 32 * (i + 1));
+    fill_terrain(s, ega, 580, y - 20, 60, 140, 4);
+    draw_trunk(s, 610, y + 110, 0, 60);
+    draw_sprite(s, ega, sh, 4, 0, 594, y + 110 - 60 - 32 + 4);
+    fill_ground(s, ega, 660, y - 20, 60, 140, 16);
+    draw_trunk(s, 690, y + 110, 0, 80);
+    draw_sprite(s, ega, sh, 37, 0, 674, y + 110 - 80 - 32 + 4);
+    return s;
+}
+
+Image side_by_side(const Image& a, const Image& b) {
+    Image out(a.w + b.w + 8, std::max(a.h, b.h), 0x303030);
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) out.put(x, y, a.get(x, y));
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) out.put(a.w + 8 + x, y, b.get(x, y));
+    return out;
+}
+
+// The title as start-up shows it: first with the title and credit lines,
+// then with the input question and the no-driver message.
+Screen title_screen(bool ega, const Sheets& sh, const Bytes& file, bool question) {
+    Screen s(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) s.put(x, y, ega ? picture_colour(file.data(), x, y) : cga_title_value(file.data(), x, y));
+    auto at = [&](int col, int row, const std::string& t) { print(s, ega, sh, 8 * col, 8 * row, t, true); };
+    if (!question) {
+        at(14, 5, "KESTRALUNDE");
+        at(11, 8, "A GAME OF ISLANDS");
+        at(13, 10, "AND STONES");
+        at(4, 22, "PRESS ANY KEY TO BEGIN YOUR QUEST");
+    } else {
+        at(10, 10, "MOUSE OR KEYBOARD[ M\\K");
+        at(10, 14, "MOUSE DRIVER NOT FOUND");
+        at(10, 16, "KEYBOARD CONTROL SUBSTITUTED");
+    }
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: picture_sheet DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    try {
+        std::string dir = argv[1], out = argv[2];
+        Bytes j = read_file(dir + "/J.BIN"), k = read_file(dir + "/K.BIN");
+        Bytes e = read_file(dir + "/E.BIN"), h = read_file(dir + "/H.BIN");
+        if (j.size() != picture_file_size || e.size() != picture_file_size || h.size() != picture_file_size ||
+            k.size() != cga_title_file_size)
+            throw std::runtime_error("a picture file has the wrong size");
+        Sheets sh;
+        convert_cga_sprites(j.data(), sh.cga_sheet.data());
+        cut_cga_images(j.data(), sh.cga_images);
+        convert_ega_sprites(e.data(), sh.ega_sheet.data());
+        cut_ega_images(e.data(), sh.ega_images);
+
+        Screen cga = sprite_sheet(false, sh);
+        pictures::write_png(out + "/sheet_cga.png", side_by_side(cga.to_image(cga_rgb[1]), cga.to_image(cga_rgb[0])), 1);
+        pictures::write_png(out + "/sheet_ega.png", sprite_sheet(true, sh).to_image(ega_rgb), 1);
+        for (int q = 0; q < 2; ++q) {
+            Image a = title_screen(false, sh, k, q).to_image(cga_rgb[0]);
+            Image b = title_screen(true, sh, h, q).to_image(ega_rgb);
+            pictures::write_png(out + (q ? "/title_question.png" : "/title.png"), side_by_side(a, b), 2);
+        }
+        return 0;
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "picture_sheet: %s\n", ex.what());
+        return 1;
+    }
+}
