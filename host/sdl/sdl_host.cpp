@@ -27,8 +27,9 @@ constexpr uint64_t kPumpInterval = 4'000'000;  // input while the game computes
 constexpr int kMaxSleepMs = 100;
 // The audio thread plays this far behind the PC clock, so that changes
 // posted a few milliseconds late still come in time. With a 512-sample
-// buffer the sound follows a port write by about 15 + 11 + 11 ms.
-constexpr int64_t kAudioDelay = 15'000'000;
+// buffer the sound follows a port write by this delay plus the device's
+// own buffering (one or two buffers of 10.7 ms): 21 to 32 ms.
+constexpr int64_t kAudioDelay = 10'000'000;
 constexpr int64_t kAudioResync = 40'000'000;
 constexpr int kAudioRate = ToneSynth::kDefaultRate;
 constexpr int kAudioSamples = 512;
