@@ -357,3 +357,28 @@ TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
         EXPECT_EQ(flow.best_world, (stored >= 1 && stored <= 9999) ? stored : 1);
     }
 }
+
+// World 5 has land bitmap 0 in G.BIN. After a failed read, Return gives up
+// in the EGA build (creation goes on) and is ignored in the CGA build.
+TEST(START_UP_SUITE, FailedLandBitmapRead) {
+    fs::path data = make_data_folder("bitmap", 5);
+    std::string to_error = std::string(to_selection) +
+                           "key Return\nwait 0.4\nkey 5\nwait 0.4\nkey Return\nwait 1\n"
+                           "fail G.BIN read\nkey Space\nwait 0.5\n";
+    RunResult r = run(game_main, to_error, data);
+    EXPECT_EQ(world.world_number, 5);
+    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+
+    r = run(game_main, to_error + "key Return\nwait 0.5\nkey Escape\nwait 0.5\n", data);
+    if (kEga) {
+        EXPECT_TRUE(selection_shown(*r.machine));  // the game was played and ended
+        EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+    } else {
+        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    }
+
+    r = run(game_main, to_error + "key Space\nwait 0.5\n", data);
+    EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+    EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    5");
+    EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+}
