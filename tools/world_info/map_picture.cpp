@@ -10,11 +10,11 @@ namespace {
 
 const Rgb object_colours[8] = {
     {255, 128, 0},    // arboreal tree: orange
-    {170, 40, 255},   // necromancer: violet
+    {0, 0, 0},        // necromancer: black
     {255, 240, 0},    // energy token: yellow
     {255, 90, 190},   // blood egg: pink
-    {235, 235, 235},  // stone: near white
-    {255, 255, 255},  // obelisk: white
+    {140, 140, 155},  // stone: grey
+    {255, 0, 255},    // obelisk: magenta
     {0, 235, 255},    // lost soul: cyan
     {0, 80, 20},      // palm tree: dark green
 };
@@ -36,12 +36,12 @@ void put(std::vector<Rgb>& px, int x, int y, Rgb c) {
     px[y * picture_size + x] = c;
 }
 
-// A hollow square of `radius` cells around a cell, drawn a pixel wide on
-// the outermost pixels so that the cell's own colour stays visible.
-void mark_cell(std::vector<Rgb>& px, uint16_t cell, int radius, Rgb c) {
+// A hollow square `radius` cells out from a cell, on the square's outermost
+// pixels less `inset`, so that the cells inside stay visible.
+void mark_cell(std::vector<Rgb>& px, uint16_t cell, int radius, int inset, Rgb c) {
     const int n = picture_cell_pixels;
-    int x0 = cell_column(cell) * n - radius * n, x1 = (cell_column(cell) + 1) * n + radius * n - 1;
-    int y0 = cell_row(cell) * n - radius * n, y1 = (cell_row(cell) + 1) * n + radius * n - 1;
+    int x0 = cell_column(cell) * n - radius * n + inset, x1 = (cell_column(cell) + 1) * n + radius * n - 1 - inset;
+    int y0 = cell_row(cell) * n - radius * n + inset, y1 = (cell_row(cell) + 1) * n + radius * n - 1 - inset;
     for (int x = x0; x <= x1; ++x) {
         put(px, x, y0, c);
         put(px, x, y1, c);
@@ -62,20 +62,30 @@ Rgb cell_colour(uint8_t v) {
     return ground_colours[v & cell_terrain_bits];
 }
 
+const Rgb grid_colour = {40, 75, 155};
+const Rgb major_grid_colour = {60, 100, 180};
+
 std::vector<Rgb> map_picture() {
     const int n = picture_cell_pixels;
     std::vector<Rgb> px(picture_size * picture_size);
     for (int cell = 0; cell < map_cells; ++cell) {
-        Rgb c = cell_colour(world.map[cell]);
-        int x = cell_column(uint16_t(cell)) * n, y = cell_row(uint16_t(cell)) * n;
+        const uint8_t v = world.map[cell];
+        const Rgb c = cell_colour(v);
+        const int row = cell_row(uint16_t(cell)), column = cell_column(uint16_t(cell));
         for (int dy = 0; dy < n; ++dy)
-            for (int dx = 0; dx < n; ++dx) px[(y + dy) * picture_size + x + dx] = c;
+            for (int dx = 0; dx < n; ++dx) px[(row * n + dy) * picture_size + column * n + dx] = c;
+        // Grid lines on the sea along every 16th row and column, stronger
+        // every 64th, at the top and left edge of those cells.
+        if (v != terrain_sea) continue;
+        for (int k = 0; k < n; ++k) {
+            if (row % 16 == 0) px[(row * n) * picture_size + column * n + k] = row % 64 ? grid_colour : major_grid_colour;
+            if (column % 16 == 0)
+                px[(row * n + k) * picture_size + column * n] = column % 64 ? grid_colour : major_grid_colour;
+        }
     }
     uint16_t start = uint16_t((play.player_y >> 8) << 8 | play.player_x >> 8);
-    mark_cell(px, world.obelisk_cell, 2, obelisk_mark_colour);
-    mark_cell(px, world.obelisk_cell, 3, obelisk_mark_colour);
-    mark_cell(px, start, 2, start_mark_colour);
-    mark_cell(px, start, 3, start_mark_colour);
+    for (int ring : {0, 1}) mark_cell(px, world.obelisk_cell, 3, ring, obelisk_mark_colour);
+    for (int ring : {0, 1}) mark_cell(px, start, 3, ring, start_mark_colour);
     return px;
 }
 

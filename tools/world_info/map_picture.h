@@ -12,15 +12,19 @@ struct Rgb {
 
 static_assert(sizeof(Rgb) == 3, "rows are written as packed RGB");
 
-constexpr int picture_cell_pixels = 3;
+constexpr int picture_cell_pixels = 4;
 constexpr int picture_size = 256 * picture_cell_pixels;
 
 // The colour of a cell byte: its object if it has one, else its ground.
 Rgb cell_colour(uint8_t value);
 
-// Colours of the marks around the player's start and the obelisk.
+// Colours of the squares drawn round the player's start (white) and the
+// obelisk (its own colour, magenta), and of
+// the grid drawn on the sea every 16 (and 64) cells.
 extern const Rgb start_mark_colour;
 extern const Rgb obelisk_mark_colour;
+extern const Rgb grid_colour;
+extern const Rgb major_grid_colour;
 
 // The map of `world` with the start and the obelisk marked, row-major RGB.
 std::vector<Rgb> map_picture();
