@@ -114,7 +114,12 @@ TEST(Window, TheDemonstrationRunsInARealWindowAndEndsWhenClosed) {
     ASSERT_FALSE(x.display().empty()) << read_file(dir.file("xvfb.log"));
 
     std::string shot = dir.file("window.png"), output = dir.file("demo.txt");
-    pid_t demo = spawn({demo_program()}, {"DISPLAY=" + x.display(), "KL_WINDOW_SHOT=" + shot}, output);
+    // In a sanitizer build the leak checker is off for this run: the
+    // system's display, sound and bus libraries (some loaded and unloaded
+    // on the way) keep allocations to the end that are not the program's.
+    pid_t demo = spawn({demo_program()},
+                       {"DISPLAY=" + x.display(), "KL_WINDOW_SHOT=" + shot, "ASAN_OPTIONS=detect_leaks=0"},
+                       output);
     std::this_thread::sleep_for(1500ms);
     int status;
     ASSERT_EQ(waitpid(demo, &status, WNOHANG), 0) << "the demonstration ended by itself:\n"
