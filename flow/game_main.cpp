@@ -17,7 +17,7 @@
 namespace {
 
 // The title and the credits, typed out over the title picture.
-constexpr TextRecord kTitle{14, 5, "KESTRALUNDE"};
+constexpr TextRecord kTitle{14, 5, "THE OBELISK"};
 constexpr TextRecord kCredit1{11, 8, "A STRATEGY GAME OF"};
 constexpr TextRecord kCredit2{13, 10, "STONES AND SEA"};
 constexpr TextRecord kCredit3{4, 22, "A GAME BY THE KESTRALUNDE TEAM"};

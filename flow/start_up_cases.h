@@ -8,6 +8,8 @@
 #include "flow/game_main.h"
 #include "flow/run_test_support.h"
 #include "flow/world_loop.h"
+#include "host/png.h"
+#include "host/run.h"
 #include "platform/input.h"
 #include "platform/timer.h"
 
@@ -54,7 +56,7 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
     };
     // Every character takes 6 frames; the EGA build also waits once more
     // at the end of each record.
-    const char* texts[4] = {"KESTRALUNDE", "A STRATEGY GAME OF", "STONES AND SEA", "A GAME BY THE KESTRALUNDE TEAM"};
+    const char* texts[4] = {"THE OBELISK", "A STRATEGY GAME OF", "STONES AND SEA", "A GAME BY THE KESTRALUNDE TEAM"};
     std::vector<Char> chars;
     int64_t t = 0;
     for (int r = 0; r < 4; ++r) {
@@ -78,7 +80,7 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
     EXPECT_GE(prompt.frame - chars.back().seen, 900);
     EXPECT_LE(prompt.frame - chars.back().seen, 910);
     // The prompt is drawn over the clean title: the title text is gone.
-    EXPECT_EQ(text_at(*r.machine, kEga, 14, 5, 11), std::string(11, ' '));
+    EXPECT_EQ(text_at(*r.machine, kEga, 11, 8, 18), std::string(18, ' '));
     EXPECT_TRUE(prompt_shown(*r.machine));
 }
 
@@ -381,4 +383,37 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
     EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
     EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    5");
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+}
+
+// The program as a player starts it: host::run with its options, the
+// build's own data files and artwork.
+TEST(START_UP_SUITE, RunsThroughTheHostEntryWithTheBuildsData) {
+    fs::path data = fs::path(KL_BINARY_DIR) / "flow_test_data" / (kEga ? "real_ega" : "real_cga");
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const auto& f : fs::directory_iterator(KL_DATA_DIR)) fs::copy_file(f.path(), data / f.path().filename());
+    if (!fs::exists(data / "F.BIN")) write_bytes(data / "F.BIN", std::vector<uint8_t>(51200, 0));
+    fs::path shot = data / "selection.png";
+    fs::path script = data / "script.txt";
+    std::ofstream(script) << to_selection << "shot " << shot.string() << "\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
+    std::string program = kEga ? "play_ega" : "play_cga";
+    std::vector<std::string> args = {program, "--headless", script.string(), "--data", data.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    reset_game_state();
+    EXPECT_EQ(host::run(int(argv.size()), argv.data(), program.c_str(), game_main), 0);
+
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(host::read_png(shot, pixels, w, h));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    // "KESTRALUNDE" at (11, 5) in the font's colour on black; nothing between
+    // the top lines and the lower ones.
+    int lit = 0;
+    for (int y = 40; y < 50; ++y)
+        for (int x = 88; x < 176; ++x) lit += pixels[y * 320 + x] != 0;
+    EXPECT_GT(lit, 100);
+    for (int y = 60; y < 140; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(pixels[y * 320 + x], 0u) << x << "," << y;
 }
