@@ -88,9 +88,13 @@ std::optional<pc::ScanCode> pc_key_of_scancode(int sdl_scancode) {
     return std::nullopt;
 }
 
-std::optional<pc::ScanCode> pc_key_of_name(const std::string& name) {
+int sdl_scancode_of_name(const std::string& name) {
     // SDL matches names without regard to case and needs no SDL_Init.
-    SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    return SDL_GetScancodeFromName(name.c_str());
+}
+
+std::optional<pc::ScanCode> pc_key_of_name(const std::string& name) {
+    int sc = sdl_scancode_of_name(name);
     if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
     return pc_key_of_scancode(sc);
 }

@@ -19,6 +19,9 @@ std::optional<pc::ScanCode> pc_key_of_scancode(int sdl_scancode);
 // matched without regard to case.
 std::optional<pc::ScanCode> pc_key_of_name(const std::string& name);
 
+// The SDL_Scancode of a name, or 0 (SDL_SCANCODE_UNKNOWN).
+int sdl_scancode_of_name(const std::string& name);
+
 // The key that carries `c` on a US layout: letters, digits, space and the
 // punctuation keys. Shifted characters give their key alone ('A' and 'a'
 // both give A, '!' gives 1): a script types keys, not characters.

@@ -226,44 +226,33 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
 
 bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
     int sc = k.keysym.scancode;
-    if (k.type == SDL_KEYUP) {
-        if (swallowed_.erase(sc)) return false;
-        if (!held_.erase(sc)) return false;
-        catch_up(m, limit);
-        m.key_release(*pc_key_of_scancode(sc));
-        return true;
-    }
-    // The host's own keys never reach the game.
-    bool alt = k.keysym.mod & KMOD_ALT, ctrl = k.keysym.mod & KMOD_CTRL;
-    if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-        if (!k.repeat) {
-            bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            present(shown_);
-        }
-        swallowed_.insert(sc);
+    KeyAction a = k.type == SDL_KEYUP ? keys_.up(sc)
+                                      : keys_.down(sc, k.repeat, k.keysym.mod & KMOD_ALT,
+                                                   k.keysym.mod & KMOD_CTRL);
+    switch (a.kind) {
+    case KeyAction::Kind::none: return false;
+    case KeyAction::Kind::toggle_fullscreen: {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        present(shown_);
         return false;
     }
-    if (ctrl && sc == SDL_SCANCODE_F10) {
+    case KeyAction::Kind::release_mouse:
         user_released_ = true;
         update_capture(m);
-        swallowed_.insert(sc);
         return false;
+    case KeyAction::Kind::press:
+    case KeyAction::Kind::release:
+        catch_up(m, limit);
+        if (a.kind == KeyAction::Kind::press) m.key_press(a.key);
+        else m.key_release(a.key);
+        return true;
     }
-    // The virtual keyboard makes its own repeats.
-    if (k.repeat || held_.count(sc)) return false;
-    auto pc_key = pc_key_of_scancode(sc);
-    if (!pc_key) return false;
-    catch_up(m, limit);
-    m.key_press(*pc_key);
-    held_.insert(sc);
-    return true;
+    return false;
 }
 
 void SdlHost::release_all_keys(pc::Machine& m) {
-    // Keys let go of while the window was away would repeat for ever.
-    for (int sc : held_) m.key_release(*pc_key_of_scancode(sc));
-    held_.clear();
+    for (pc::ScanCode key : keys_.release_all()) m.key_release(key);
 }
 
 bool SdlHost::mouse_in_use(pc::Machine& m) const {

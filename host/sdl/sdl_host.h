@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "host/sdl/key_filter.h"
 #include "host/sound_capture.h"
 #include "host/tone.h"
 #include "pc/machine.h"
@@ -68,8 +68,7 @@ private:
     bool focus_ = true;
     bool user_released_ = false;  // Ctrl+F10 let the pointer go
     bool captured_ = false;
-    std::set<int> held_;       // SDL scancodes pressed into the machine
-    std::set<int> swallowed_;  // hotkeys whose release the game must not see
+    KeyFilter keys_;
 
     // The clock: PC time = monotonic time - origin.
     std::atomic<int64_t> origin_{0};

@@ -1,0 +1,61 @@
+#include "host/sdl/key_filter.h"
+
+#include <gtest/gtest.h>
+
+#include "host/scancodes.h"
+
+namespace host {
+namespace {
+
+using Kind = KeyAction::Kind;
+
+int sc(const char* name) {
+    int s = sdl_scancode_of_name(name);
+    EXPECT_NE(s, 0) << name;
+    return s;
+}
+
+KeyAction press(uint8_t code, bool extended = false) { return {Kind::press, {code, extended}}; }
+KeyAction release(uint8_t code, bool extended = false) { return {Kind::release, {code, extended}}; }
+const KeyAction nothing{};
+
+TEST(KeyFilter, KeysGoDownAndUpOnceWhateverTheHostRepeats) {
+    KeyFilter f;
+    EXPECT_EQ(f.down(sc("Left"), false, false, false), press(0x4B, true));
+    EXPECT_EQ(f.down(sc("Left"), true, false, false), nothing);   // SDL's repeat
+    EXPECT_EQ(f.down(sc("Left"), false, false, false), nothing);  // a second down without an up
+    EXPECT_EQ(f.up(sc("Left")), release(0x4B, true));
+    EXPECT_EQ(f.up(sc("Left")), nothing);
+    EXPECT_EQ(f.down(sc("VolumeUp"), false, false, false), nothing);  // no PC key
+}
+
+TEST(KeyFilter, AltEnterAndCtrlF10NeverReachTheGame) {
+    KeyFilter f;
+    EXPECT_EQ(f.down(sc("Left Alt"), false, false, false), press(0x38));
+    EXPECT_EQ(f.down(sc("Return"), false, true, false).kind, Kind::toggle_fullscreen);
+    EXPECT_EQ(f.down(sc("Return"), true, true, false), nothing);
+    EXPECT_EQ(f.up(sc("Left Alt")), release(0x38));
+    EXPECT_EQ(f.up(sc("Return")), nothing);  // Alt was let go first: still the hotkey's
+    EXPECT_EQ(f.down(sc("Keypad Enter"), false, true, false).kind, Kind::toggle_fullscreen);
+    EXPECT_EQ(f.up(sc("Keypad Enter")), nothing);
+    EXPECT_EQ(f.down(sc("F10"), false, false, true).kind, Kind::release_mouse);
+    EXPECT_EQ(f.up(sc("F10")), nothing);
+    // Without the modifiers they are the game's keys.
+    EXPECT_EQ(f.down(sc("Return"), false, false, false), press(0x1C));
+    EXPECT_EQ(f.down(sc("F10"), false, false, false), press(0x44));
+}
+
+TEST(KeyFilter, LosingTheKeyboardReleasesEveryKeyHeld) {
+    KeyFilter f;
+    f.down(sc("A"), false, false, false);
+    f.down(sc("Right"), false, false, false);
+    std::vector<pc::ScanCode> up = f.release_all();
+    ASSERT_EQ(up.size(), 2u);
+    EXPECT_NE(std::find(up.begin(), up.end(), pc::ScanCode{0x1E, false}), up.end());
+    EXPECT_NE(std::find(up.begin(), up.end(), pc::ScanCode{0x4D, true}), up.end());
+    EXPECT_EQ(f.up(sc("A")), nothing);  // its release came already
+    EXPECT_TRUE(f.release_all().empty());
+}
+
+}  // namespace
+}  // namespace host
