@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "flow/game_state.h"
 #include "flow/picture_format.h"
 #include "flow/text.h"
@@ -74,11 +76,14 @@ inline std::vector<uint8_t> cga_title_picture() {
     return file;
 }
 
-// A fresh data folder under the test binary folder: the build's tables,
+// A fresh data folder under the test binary folder, one for each test (the
+// tests of both builds may run at once): the build's tables,
 // an F.BIN of zeros, a G.BIN of empty bitmaps with `best_world`, and the
 // test pictures of both builds.
 inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 1) {
-    fs::path dir = fs::path(KL_BINARY_DIR) / "flow_test_data" / name;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string owner = test ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
+    fs::path dir = fs::path(KL_BINARY_DIR) / "flow_test_data" / (owner + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "overlay");
     for (const char* t : {"A.BIN", "B.BIN", "C.BIN", "D.BIN"})

@@ -339,7 +339,9 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
         EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
         EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
         EXPECT_EQ(m.pit().divisor(0), 65536u);
-        if (kEga) EXPECT_NE(m.ega().palette(1), 0x06);  // the game's palette was never set
+        if (kEga) {
+            EXPECT_NE(m.ega().palette(1), 0x06);  // the game's palette was never set
+        }
     }
 }
 

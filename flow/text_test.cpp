@@ -45,12 +45,6 @@ TEST(Text, TextRecordsAreColumnRowCharactersDollar) {
     EXPECT_EQ(std::memcmp(r.bytes, expected, sizeof expected), 0);
 }
 
-// Prints on the CGA screen after start-up has converted the test glyphs.
-struct Printed {
-    static inline std::string line;
-    static inline int64_t frames = 0;
-};
-
 TEST(Text, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
     fs::path data = make_data_folder("text");
     RunResult r = run([] {
