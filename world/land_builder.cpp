@@ -42,7 +42,7 @@ uint32_t load32(const uint8_t* p) {
     return v;
 }
 
-bool copied_marks_near(uint16_t cell) {
+inline bool copied_marks_near(uint16_t cell) {
     const uint8_t* p = mark_copy + copy_pad + cell;
     return ((load32(p - 257) & 0x808080u) | (load32(p - 1) & 0x800080u) | (load32(p + 255) & 0x808080u)) != 0;
 }
@@ -58,7 +58,7 @@ void clear_earlier_mark(uint16_t cell) {
     copy_mark(cell, 0);
 }
 
-bool near_earlier_land(uint16_t cell) {
+inline bool near_earlier_land(uint16_t cell) {
     return land_builder_full_sweeps ? touches_marked(cell) : copied_marks_near(cell);
 }
 
@@ -97,7 +97,7 @@ void settle_filled_cells() {
 
 // A cell becomes raw land during a walk or wander; earlier land that a
 // merging shape runs over loses its mark until the shape ends.
-void make_land(uint16_t cell) {
+inline void make_land(uint16_t cell) {
     uint8_t& v = world.map[cell];
     if (v == raw_land) return;
     note_shape_cell(cell);
@@ -136,7 +136,10 @@ bool shape_start_blocked(uint16_t centre) {
 }  // namespace
 
 void copy_land_marks() {
-    for (int i = 0; i < map_cells; ++i) copy_mark(uint16_t(i), world.map[i] & mark_earlier);
+    uint8_t* copy = mark_copy + copy_pad;
+    for (int i = 0; i < map_cells; ++i) copy[i] = world.map[i] & mark_earlier;
+    std::memcpy(mark_copy, copy + map_cells - copy_pad, copy_pad);
+    std::memcpy(copy + map_cells, copy, copy_pad);
     shape_cell_total = 0;
 }
 
