@@ -345,6 +345,43 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
     }
 }
 
+// What the game writes to the terminal's error output (DOS handle 2),
+// caught on its way to DOS.
+struct ErrorOutput {
+    static inline std::string text;
+    static inline pc::FarPtr dos;
+    static void handler(pc::Regs& r) {
+        if (r.ah() == 0x40 && r.bx == 2 && r.data) text.append(static_cast<const char*>(r.data), r.cx);
+        pc::call_far(dos, r);
+    }
+    static void catch_and_run() {
+        text.clear();
+        pc::Machine& m = pc::Machine::current();
+        dos = m.vector(0x21);
+        m.set_vector(0x21, pc::code_address(handler));
+        game_main();
+    }
+};
+
+TEST(START_UP_SUITE, TheMessageNamesTheFileAndTheDataFolder) {
+    fs::path data = make_data_folder("message");
+    fs::remove(data / "C.BIN");
+    RunResult r = run(ErrorOutput::catch_and_run, "wait 5\n", data);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(ErrorOutput::text.find("C.BIN is missing"), std::string::npos) << ErrorOutput::text;
+    EXPECT_NE(ErrorOutput::text.find("data folder"), std::string::npos) << ErrorOutput::text;
+
+    data = make_data_folder("message_short");
+    std::vector<uint8_t> bytes = read_bytes(data / "F.BIN");
+    bytes.resize(512);
+    write_bytes(data / "F.BIN", bytes);
+    r = run(ErrorOutput::catch_and_run, "wait 5\n", data);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(ErrorOutput::text.find("F.BIN is too short (512 of 51200 bytes)"), std::string::npos)
+        << ErrorOutput::text;
+}
+
 TEST(START_UP_SUITE, AFailedFirstReadEndsWithCodeOneToo) {
     fs::path data = make_data_folder("unreadable");
     RunResult r = run(game_main, "fail B.BIN read\nwait 20\n", data);
