@@ -16,23 +16,25 @@ constexpr int W = 320, H = 200;
 
 // Colours of each part of the picture in one build.
 struct Scheme {
-    int sky[6];           // from the top down, see sky_colour
+    int sky[6];           // from the top down
+    int sky_steps[5][2];  // where sky[i] turns into sky[i + 1], and over how many lines
     int star, star_dim;
     int sun, sun_core;
     int sea, sea_light, glint;
     int far_island, near_island, near_island_light;
-    int silhouette, eye;
+    int silhouette, eye, rim;
     int sand, sand_dark, grass, grass_light, stone, stone_light;
     int logo_top, logo_mid, logo_bottom, logo_edge, logo_depth, logo_shine;
 };
 
 const Scheme ega_scheme = {
     {0, 0, 4, 4, 10, 2},
+    {{30, 0}, {44, 18}, {100, 0}, {116, 18}, {140, 12}},
     15, 14,
     5, 15,
     4, 9, 5,
     12, 7, 6,
-    0, 11,
+    0, 11, 10,
     5, 1, 7, 6, 12, 14,
     5, 2, 3, 0, 1, 15,
 };
@@ -40,12 +42,13 @@ const Scheme ega_scheme = {
 // CGA palette 0: 1 green, 2 red, 3 brown (yellow at high intensity).
 const Scheme cga_scheme = {
     {0, 0, 0, 0, 2, 2},
+    {{30, 0}, {44, 0}, {100, 0}, {134, 16}, {150, 0}},
     3, 1,
     3, 3,
     0, 1, 3,
     0, 1, 1,
-    0, 3,
-    3, 2, 1, 3, 0, 3,
+    0, 3, 2,
+    3, 2, 1, 3, 2, 3,
     3, 3, 2, 0, 2, 3,
 };
 
@@ -80,15 +83,14 @@ constexpr int sun_x = 168;
 // The sky from the top to the horizon: black night above, deep blue, then
 // the sunset colours low down; each change is a short dithered step.
 void draw_sky(Canvas& c, const Scheme& s) {
-    // Step i turns sky[i] into sky[i + 1] from line `from` over `lines`.
-    const struct { int from, lines; } steps[5] = {{30, 0}, {44, 18}, {100, 0}, {116, 18}, {140, 12}};
     for (int y = 0; y < horizon; ++y) {
         int from = s.sky[0], to = s.sky[0], t = 0;
         for (int i = 0; i < 5; ++i) {
-            if (y < steps[i].from) break;
+            if (y < s.sky_steps[i][0]) break;
             from = s.sky[i];
             to = s.sky[i + 1];
-            t = y >= steps[i].from + steps[i].lines ? 16 : (y - steps[i].from + 1) * 16 / (steps[i].lines + 1);
+            const int from_line = s.sky_steps[i][0], lines = s.sky_steps[i][1];
+            t = y >= from_line + lines ? 16 : (y - from_line + 1) * 16 / (lines + 1);
         }
         for (int x = 0; x < W; ++x) c.put(x, y, dither(x, y, t) ? to : from);
     }
@@ -117,14 +119,22 @@ void draw_sun(Canvas& c, const Scheme& s) {
 // Low islands along the horizon, and the island of the obelisk on the
 // left; their height is a sum of waves.
 void draw_islands(Canvas& c, const Scheme& s) {
-    auto ridge = [](double x, double a, double b) {
-        return std::max(0.0, std::sin(x * a + b) * 4.0 + std::sin(x * a * 2.7 + b * 3.0) * 2.0 - 1.5);
-    };
+    // Two far islands: a long one with a few trees on its back, and a low one.
     for (int x = 0; x < W; ++x) {
-        // far islands
         double h = 0;
-        if ((x > 40 && x < 120) || (x > 210 && x < 290)) h = ridge(x, 0.07, x < 160 ? 0.3 : 1.9);
+        if (x > 196 && x < 296) h = 9.0 * std::sin((x - 196) / 100.0 * 3.14159) + 2.0 * std::sin(x * 0.21);
+        if (x > 86 && x < 136) h = 5.0 * std::sin((x - 86) / 50.0 * 3.14159);
         for (int y = horizon - int(h); y < horizon; ++y) c.put(x, y, s.far_island);
+    }
+    // Small palms on the long island.
+    const int palms[4] = {222, 231, 258, 270};
+    for (int tx : palms) {
+        int base = horizon - 8 + (tx > 250 ? 1 : 0);
+        for (int y = base - 5; y < base + 2; ++y) c.put(tx + (y < base - 3 ? 1 : 0), y, s.far_island);
+        const int frond[8][2] = {{-3, -3}, {-2, -4}, {-1, -5}, {0, -5}, {1, -6}, {2, -5}, {3, -5}, {4, -4}};
+        for (auto& f : frond) c.put(tx + f[0], base + f[1] - 1, s.far_island);
+        c.put(tx - 3, base - 3, s.far_island);
+        c.put(tx + 4, base - 4, s.far_island);
     }
     // The obelisk's hill at the left edge, rising out of the sea.
     for (int x = 0; x < 70; ++x) {
@@ -140,78 +150,92 @@ void draw_islands(Canvas& c, const Scheme& s) {
     }
     for (int y = 64; y < 72; ++y)
         for (int x = ox - (y - 64) / 2 - 1; x <= ox + (y - 64) / 2 + 1; ++x) c.put(x, y, s.silhouette);
+    // the sunset catches its right edge
+    for (int y = 66; y < horizon - 14; ++y) {
+        int half = y < 72 ? (y - 64) / 2 + 1 : 3 + (y - 72) / 24;
+        if (y % 9 != 0) c.put(ox + half, y, s.rim);
+    }
     for (int y = 82; y < 86; ++y)
         for (int x = ox - 1; x <= ox + 1; ++x) c.put(x, y, s.eye);
 }
 
-// The sea from the horizon down: darker away from the horizon, with a
-// path of light under the sun that ends above the calm band.
+// The sea from the horizon down: lighter near the horizon, with a path of
+// light under the sun, dashes that grow shorter and fewer towards the
+// shore and end above the calm band.
 void draw_sea(Canvas& c, const Scheme& s) {
     for (int y = horizon; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            int col = s.sea;
-            if (y < 164 && dither(x, y, (164 - y) * 3)) col = s.sea_light;
-            c.put(x, y, col);
-        }
-    for (int y = horizon; y < 175; ++y) {
-        int half = 10 + (y - horizon) / 2;
-        for (int x = sun_x - half; x <= sun_x + half; ++x) {
+        for (int x = 0; x < W; ++x) c.put(x, y, (y < 165 && dither(x, y, (165 - y) * 2)) ? s.sea_light : s.sea);
+    for (int y = horizon; y < 174; ++y) {
+        int depth = y - horizon;
+        int half = 15 - depth / 3;
+        for (int x = sun_x - half; x <= sun_x + half;) {
             uint32_t h = hash(uint32_t(x * 131 + y * 977));
-            bool line = ((y - horizon) % 3) == 0 || (h % 5) == 0;
-            if (line && std::abs(x - sun_x) < half - int(h % 4)) c.put(x, y, (h % 3) ? s.glint : s.sun_core);
+            int len = 2 + int(h % 6) - depth / 6;
+            if ((h >> 8) % 3 != 0 && len > 0) {
+                bool bright = std::abs(x - sun_x) < half / 2 && depth < 8;
+                for (int k = 0; k < len && x + k <= sun_x + half; ++k) c.put(x + k, y, bright ? s.sun_core : s.glint);
+            }
+            x += std::max(len, 1) + 1 + int((h >> 12) % 3);
         }
+        if (depth % 2 == 1) ++y;  // every other line stays dark
     }
 }
 
-// The shore in front: sand with grass, standing stones and a palm.
+// The shore in front: a sandbank with grass along its crest, and standing
+// stones on it, well left and right of the middle.
 void draw_shore(Canvas& c, const Scheme& s) {
     for (int x = 0; x < W; ++x) {
         double top = 191 + 1.5 * std::sin(x * 0.05) + 1.0 * std::sin(x * 0.17 + 1.0);
         for (int y = int(top); y < H; ++y) {
-            uint32_t h = hash(uint32_t(x * 31 + y * 7777));
-            int col = (y - int(top) < 1) ? s.sand_dark : ((h % 7) == 0 ? s.sand_dark : s.sand);
+            int d = y - int(top);
+            int col = d == 0 ? s.grass : (d < 3 ? s.sand : (dither(x, y, (d - 2) * 3) ? s.sand_dark : s.sand));
             c.put(x, y, col);
         }
-        // grass tufts on the crest
         uint32_t h = hash(uint32_t(x) * 2654435761u);
-        if (h % 3 == 0) {
-            int len = 1 + int(h >> 8) % 2;
-            for (int k = 0; k < len; ++k) c.put(x, int(top) - k, k == len - 1 ? s.grass_light : s.grass);
-        }
+        if (h % 4 == 0) c.put(x, int(top) - 1, (h >> 8) % 2 ? s.grass_light : s.grass);
     }
-    // Standing stones on the shore, well left and right of the middle.
-    const int stones[4][2] = {{40, 7}, {58, 5}, {262, 6}, {282, 8}};
+    const int stones[4][2] = {{40, 7}, {56, 5}, {262, 6}, {280, 8}};
     for (auto& st : stones) {
         int base = 195, x0 = st[0], h = st[1];
         for (int y = base - h; y <= base; ++y)
             for (int x = x0 - 3; x <= x0 + 3; ++x) {
-                bool round = y == base - h && (x == x0 - 3 || x == x0 + 3);
-                if (round) continue;
-                bool edge = x == x0 - 3 || x == x0 + 3 || y == base - h;
-                c.put(x, y, edge ? s.silhouette : (x < x0 ? s.stone_light : s.stone));
+                int dx = std::abs(x - x0), dy = y - (base - h);
+                if (dy == 0 && dx > 1) continue;
+                if (dy == 1 && dx > 2) continue;
+                bool edge = dx == 3 || (dy == 0) || (dy == 1 && dx == 2) || y == base;
+                c.put(x, y, edge ? s.silhouette : (x > x0 ? s.stone_light : s.stone));
             }
     }
 }
 
-// The palm at the right edge, leaning over the water.
+// The palm at the right edge, leaning over the water: a curved trunk with
+// rings, and fronds that arch out and droop.
 void draw_palm(Canvas& c, const Scheme& s) {
-    // trunk: a curve from the shore up to the crown
-    const int cx = 306, cy = 150;
-    for (int i = 0; i <= 40; ++i) {
-        double t = i / 40.0;
-        double x = 314 - 8 * t * t, y = 192 - 42 * t;
-        for (int k = -1; k <= 1; ++k) c.put(int(x) + k, int(y), s.silhouette);
+    double cx = 0, cy = 0;
+    for (int i = 0; i <= 60; ++i) {
+        double t = i / 60.0;
+        double x = 314 - 12 * t * t, y = 196 - 50 * t;
+        int w = t < 0.5 ? 2 : 1;
+        for (int k = -w; k <= w; ++k) c.put(int(x) + k, int(y), s.silhouette);
+        cx = x;
+        cy = y;
     }
-    // fronds: arcs falling from the crown
-    const double angles[7] = {-2.9, -2.3, -1.7, -1.1, -0.4, 0.2, 0.8};
-    for (double a : angles) {
-        for (int i = 0; i < 22; ++i) {
-            double r = i;
-            double x = cx + std::cos(a) * r;
-            double y = cy + std::sin(a) * r * 0.6 + r * r * 0.025;
+    const double angles[8] = {-3.0, -2.55, -2.05, -1.35, -0.75, -0.25, 2.7, 0.4};
+    const double lengths[8] = {24, 20, 14, 12, 18, 22, 14, 12};
+    for (int f = 0; f < 8; ++f) {
+        double a = angles[f];
+        for (int i = 0; i < int(lengths[f] * 2); ++i) {
+            double r = i / 2.0;
+            double x = cx + std::cos(a) * r, y = cy + std::sin(a) * r * 0.8 + r * r * 0.03;
             c.put(int(x), int(y), s.silhouette);
-            c.put(int(x), int(y) + 1, s.silhouette);
-            if (i % 3 == 1 && i < 19) c.put(int(x), int(y) + 2, s.silhouette);
+            // leaflets hanging from the rib
+            if (i % 2 == 0 && r > 2) {
+                int n = std::max(1, int(4 * (1 - r / lengths[f])) + 1);
+                for (int k = 1; k <= n; ++k) {
+                    c.put(int(x - k * 0.4), int(y) + k, s.silhouette);
+                    c.put(int(x + k * 0.4), int(y) + k, s.silhouette);
+                }
+            }
         }
     }
 }
