@@ -30,6 +30,7 @@ struct PlacementTest : ::testing::Test {
     void SetUp() override {
         world = WorldState{};
         play = PlayState{};
+        creation_banner_hook = nullptr;  // no screen here
     }
     void create(uint16_t n) {
         world.world_number = n;

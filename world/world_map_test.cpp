@@ -30,6 +30,7 @@ TEST(WorldMapTest, OffsetsWrapLinearlyModulo65536) {
 class FreshWorldTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(FreshWorldTest, HoldsOnlyTheCellValuesCreationMakes) {
+    creation_banner_hook = nullptr;  // no screen here
     world.world_number = uint16_t(GetParam());
     create_world();
     const std::set<int> allowed = {0x04, 0x05, 0x06, 0x07, 0x01, 0x02, 0x03, 0x82, 0x83, 0x92, 0x93,
