@@ -58,10 +58,6 @@ uint8_t byte_distance(uint8_t from, uint8_t to) {
 
 }  // namespace
 
-// Each build's drawing gives its own; this one, the CGA sheet's layout of
-// 1654 bytes a sprite set, stands in until a build defines it.
-__attribute__((weak)) uint16_t stone_start_picture() { return 16 * 1654; }
-
 int8_t soul_start_distance(uint16_t start, uint16_t cell) {
     uint8_t rows = byte_distance(cell_row(start), cell_row(cell));
     uint8_t columns = byte_distance(cell_column(start), cell_column(cell));

@@ -4,7 +4,9 @@
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
+#include "flow/picture_format.h"
 #include "render/cga/cga_screen.h"
+#include "world/object_placement.h"
 
 const DataFile picture_files[2] = {{"J.BIN", picture_file_size}, {"K.BIN", cga_title_file_size}};
 
@@ -28,3 +30,6 @@ void convert_sprites() {
     convert_cga_sprites(flow.picture_buffer, flow.sprite_sheet);
     cut_cga_images(flow.picture_buffer, flow.cga_images);
 }
+
+// A stone that waits shows sprite set 16 of this build's sheet.
+uint16_t stone_start_picture() { return 16 * cga_set_size; }

@@ -3,8 +3,10 @@
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
+#include "flow/picture_format.h"
 #include "platform/timer.h"
 #include "render/ega/ega_display.h"
+#include "world/object_placement.h"
 
 const DataFile picture_files[2] = {{"H.BIN", picture_file_size}, {"E.BIN", picture_file_size}};
 
@@ -64,3 +66,6 @@ void convert_sprites() {
     }
     set_map_mask(0x0F);
 }
+
+// A stone that waits shows sprite set 16 of this build's sheet.
+uint16_t stone_start_picture() { return 16 * ega_set_size; }

@@ -4,8 +4,10 @@
 //
 //   make_tables write DIR           A.BIN .. D.BIN
 //   make_tables write-progress DIR  G.BIN: twenty empty land bitmaps, best_world 1
+//   make_tables write-records DIR   F.BIN: a hundred empty world records
 //   make_tables check DIR [g]       checks A.BIN .. D.BIN (and G.BIN with "g")
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tools/tables/progress_file.h"
@@ -14,7 +16,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: make_tables write|write-progress|check DIR [g]\n");
+    std::fprintf(stderr, "usage: make_tables write|write-progress|write-records|check DIR [g]\n");
     return 2;
 }
 
@@ -36,6 +38,13 @@ int main(int argc, char** argv) {
     } else if (command == "write-progress") {
         static const std::array<tables::LandBitmap, tables::land_bitmap_count> empty{};
         if (tables::write_progress_file(dir / "G.BIN", empty, 1, error)) return 0;
+    } else if (command == "write-records") {
+        // Until the designed worlds exist, their records are blank.
+        static const std::vector<uint8_t> blank(100 * 512, 0);
+        std::ofstream out(dir / "F.BIN", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(blank.data()), std::streamsize(blank.size()));
+        if (out.flush()) return 0;
+        error = "cannot write " + (dir / "F.BIN").string();
     } else if (command == "check") {
         std::vector<std::string> problems = tables::check_table_files(dir);
         if (argc > 3 && std::string(argv[3]) == "g") {
