@@ -180,12 +180,17 @@ TEST(MachineNoMouse, Vector33PointsAtAnIret) {
     Regs r;
     interrupt(0x33, r);
     EXPECT_EQ(r.ax, 0) << "AX = 0 after function 0: no driver";
+    EXPECT_FALSE(m.mouse().active()) << "the call never reached a driver";
 }
 
 TEST_F(MachineTest, MouseDriverAnswersFunctionZero) {
+    EXPECT_FALSE(m.mouse().active());
     Regs r;
     interrupt(0x33, r);
     EXPECT_EQ(r.ax, 0xFFFF);
+    EXPECT_TRUE(m.mouse().active());
+    m.reset();
+    EXPECT_FALSE(m.mouse().active()) << "a new program has not reset it yet";
 }
 
 TEST_F(MachineTest, CodeAddressesAreStableAndDistinct) {

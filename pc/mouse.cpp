@@ -22,6 +22,7 @@ int valid_ratio(uint16_t v, int old) { return (v >= 1 && v <= 0x7FFF) ? v : old;
 
 void Mouse::reset_hardware() {
     buttons_ = 0;
+    active_ = false;
     reset_driver();
 }
 
@@ -59,6 +60,7 @@ void Mouse::int33(Regs& r) {
     switch (r.ax) {
     case 0x00:
         reset_driver();
+        active_ = true;
         r.ax = 0xFFFF;
         r.bx = 2;
         break;

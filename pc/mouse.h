@@ -10,7 +10,8 @@ namespace pc {
 
 class Mouse {
 public:
-    void reset_hardware();  // no motion, no buttons, driver state as after 0000h
+    // No motion, no buttons, driver state as after 0000h, not yet active.
+    void reset_hardware();
     void int33(Regs& r);
 
     // Host side.
@@ -19,9 +20,13 @@ public:
 
     int x() const { return x_; }
     int y() const { return y_; }
+    // The program has reset the driver (function 0): it uses the mouse, and
+    // a host may capture the pointer for it.
+    bool active() const { return active_; }
 
 private:
     void reset_driver();
+    bool active_ = false;
     int x_ = 0, y_ = 0;
     int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
     int ratio_x_ = 8, ratio_y_ = 16;

@@ -183,6 +183,23 @@ TEST_F(MouseTest, TimerReadsDoNotDisturbTheMainLine) {
     EXPECT_EQ(pos(), std::make_pair(97, 160));
 }
 
+TEST_F(MouseTest, ActiveOnceTheProgramResetsTheDriver) {
+    EXPECT_FALSE(mouse_.active());
+    for (uint16_t ax : {0x03, 0x04, 0x05, 0x07, 0x08, 0x0B, 0x0F, 0x21}) {
+        call(ax);
+        EXPECT_FALSE(mouse_.active()) << "function " << ax;
+    }
+    mouse_.move(5, 5);
+    mouse_.button(0, true);
+    EXPECT_FALSE(mouse_.active()) << "the hand alone does not make it active";
+    call(0x00);
+    EXPECT_TRUE(mouse_.active());
+    call(0x03);
+    EXPECT_TRUE(mouse_.active());
+    mouse_.reset_hardware();
+    EXPECT_FALSE(mouse_.active());
+}
+
 TEST_F(MouseTest, HardwareResetReleasesButtons) {
     mouse_.button(0, true);
     mouse_.button(1, true);
