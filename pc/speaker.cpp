@@ -15,6 +15,7 @@ void Speaker::update(Nanos now, uint8_t port61, uint32_t divisor) {
     if (on == on_ && divisor == divisor_) return;
     on_ = on;
     divisor_ = divisor;
+    if (changes_.size() == kMaxChanges) changes_.erase(changes_.begin(), changes_.begin() + kMaxChanges / 2);
     changes_.push_back({now, on, divisor});
 }
 
