@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A process's handle table has 20 entries; 0 to 4 belong to the standard
-// devices.
+// devices, of which 0 to 2 are the console.
+constexpr uint16_t kConsoleHandles = 3;
 constexpr uint16_t kFirstHandle = 5;
 constexpr uint16_t kLastHandle = 19;
 // The drive's capacity: a write beyond it finds the disk full, so a stray
@@ -111,6 +112,7 @@ DosDrive::~DosDrive() { close_all(); }
 void DosDrive::reset() {
     close_all();
     failures_.clear();
+    for (bool& open : console_open_) open = true;
 }
 
 void DosDrive::set_folder(fs::path data, fs::path overlay) {
@@ -150,14 +152,46 @@ void DosDrive::int21(Regs& r) {
         }
         break;
     case 0x3D: open(r); break;
-    case 0x3E: close(r); break;
-    case 0x3F: read(r); break;
-    case 0x40: write(r); break;
-    case 0x42: seek(r); break;
+    case 0x3E:
+    case 0x3F:
+    case 0x40:
+    case 0x42:
+        if (r.bx < kConsoleHandles) console(r);
+        else if (r.ah() == 0x3E) close(r);
+        else if (r.ah() == 0x3F) read(r);
+        else if (r.ah() == 0x40) write(r);
+        else seek(r);
+        break;
     case 0x4C:
         close_all();  // DOS closes a program's files when it ends
         throw ProgramExit{r.al()};
     default: fail(r, invalid_function); break;
+    }
+}
+
+// The console: output to the host's streams, no input, no position.
+void DosDrive::console(Regs& r) {
+    const uint16_t h = r.bx;
+    if (!console_open_[h]) return fail(r, invalid_handle);
+    switch (r.ah()) {
+    case 0x3E:
+        console_open_[h] = false;
+        return succeed(r, r.ax);
+    case 0x3F: return succeed(r, 0);
+    case 0x40: {
+        if (!r.data && r.cx) return fail(r, access_denied);
+        std::FILE* to = h == 2 ? console_err_ : console_out_;
+        size_t n = 0;
+        if (to && r.cx) {
+            n = std::fwrite(r.data, 1, r.cx, to);
+            std::fflush(to);
+        }
+        return succeed(r, uint16_t(n));
+    }
+    default:
+        if (r.al() > 2) return fail(r, bad_origin);
+        r.dx = 0;
+        return succeed(r, 0);
     }
 }
 

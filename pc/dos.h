@@ -16,6 +16,11 @@ namespace pc {
 // The drive is one data folder of 8.3 names, matched without regard to
 // case. When the folder cannot be written, written files are kept in an
 // overlay folder (the user's data folder) and read from there first.
+//
+// Handles 0 to 2 are the console, open when the program starts: what the
+// program writes on 0 or 1 goes to the host's standard output, on 2 to its
+// error output; reading finds no typed input (0 bytes). Handles 3 and 4
+// (AUX, PRN) lead nowhere; files take handles 5 to 19.
 class DosDrive {
 public:
     enum class Failure { open, read, write };
@@ -30,6 +35,8 @@ public:
     // Treat the data folder as unwritable even where the host would allow
     // writing (an installed game; also how tests run as root see one).
     void set_data_read_only(bool on) { data_read_only_ = on; }
+    // Where the console's output goes (stdout and stderr unless told).
+    void set_console(std::FILE* out, std::FILE* err) { console_out_ = out, console_err_ = err; }
 
     void int21(Regs& r);  // 4Ch throws ProgramExit
 
@@ -44,12 +51,16 @@ private:
     void write(Regs& r);
     void seek(Regs& r);
     File* handle(Regs& r);  // nullptr (and error 6 set) when not open
+    void console(Regs& r);  // 3Eh, 3Fh, 40h, 42h on handles 0 to 2
     bool take_failure(const std::string& name, Failure what);
     bool make_writable(File& f);
     void close_all();
 
     uint8_t* ivt_;
     bool data_read_only_ = false;
+    std::FILE* console_out_ = stdout;
+    std::FILE* console_err_ = stderr;
+    bool console_open_[3] = {true, true, true};
     std::filesystem::path data_, overlay_;
     std::map<uint16_t, File*> files_;
     std::map<std::string, int> failures_;  // name -> bit set of Failure

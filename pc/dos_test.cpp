@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -200,12 +201,89 @@ TEST_F(DosTest, CallsOnHandlesNotOpenAreInvalidHandle) {
     uint16_t h = open_ok("G.BIN");
     EXPECT_FALSE(close(h).carry);
     uint8_t b[4];
-    for (uint16_t bad : {uint16_t(0), uint16_t(4), h, uint16_t(99)}) {
+    for (uint16_t bad : {uint16_t(3), uint16_t(4), h, uint16_t(99)}) {
         for (Regs r : {close(bad), read(bad, b, 4), write(bad, b, 4), seek(bad, 0, 0)}) {
             EXPECT_TRUE(r.carry) << bad;
             EXPECT_EQ(r.ax, 6) << bad;
         }
     }
+}
+
+// What a stream given to the drive as the console received.
+std::string contents(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+    return text;
+}
+
+TEST_F(DosTest, ConsoleHandlesWriteToTheHostAndReadNothing) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    dos_.set_console(out, err);
+    const std::string message = "C.BIN is missing\r\n";
+    Regs r = write(2, message.data(), uint16_t(message.size()));
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(r.ax, message.size());
+    r = write(1, "to stdout", 9);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(r.ax, 9);
+    EXPECT_EQ(write(0, "|con", 4).ax, 4) << "handle 0 is the console too";
+    EXPECT_EQ(write(1, nullptr, 0).ax, 0);
+    EXPECT_EQ(contents(err), message);
+    EXPECT_EQ(contents(out), "to stdout|con");
+
+    uint8_t b[4] = {7, 7, 7, 7};
+    for (uint16_t h : {0, 1, 2}) {
+        r = read(h, b, 4);
+        EXPECT_FALSE(r.carry) << h;
+        EXPECT_EQ(r.ax, 0) << h << ": nothing typed";
+        r = seek(h, 1, 100);
+        EXPECT_FALSE(r.carry) << h;
+        EXPECT_EQ(uint32_t(r.dx) << 16 | r.ax, 0u) << h << ": a device has no position";
+    }
+    EXPECT_EQ(Bytes(b, b + 4), Bytes(4, 7));
+    r = write(2, nullptr, 3);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 5);
+
+    // Files keep their own range of handles.
+    EXPECT_EQ(open_ok("G.BIN"), 5);
+    dos_.reset();
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST_F(DosTest, ClosedConsoleHandleIsInvalidUntilTheNextProgram) {
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(err);
+    dos_.set_console(nullptr, err);
+    EXPECT_FALSE(close(2).carry);
+    for (Regs r : {write(2, "x", 1), read(2, nullptr, 0), close(2), seek(2, 0, 0)}) {
+        EXPECT_TRUE(r.carry);
+        EXPECT_EQ(r.ax, 6);
+    }
+    EXPECT_EQ(open_ok("G.BIN"), 5) << "a closed console handle is no file handle";
+    EXPECT_EQ(write(1, "y", 1).ax, 0) << "no stream: nothing written, no error";
+    dos_.reset();
+    EXPECT_EQ(write(2, "z", 1).ax, 1);
+    EXPECT_EQ(contents(err), "z");
+    std::fclose(err);
+}
+
+TEST(DosConsole, GoesToTheProcessStreamsByDefault) {
+    DosDrive dos(nullptr);
+    Regs r;
+    r.ax = 0x4000, r.bx = 2, r.cx = 6, r.data = const_cast<char*>("error\n");
+    ::testing::internal::CaptureStderr();
+    dos.int21(r);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "error\n");
+    r.ax = 0x4000, r.bx = 1, r.cx = 3, r.data = const_cast<char*>("out");
+    ::testing::internal::CaptureStdout();
+    dos.int21(r);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "out");
 }
 
 TEST_F(DosTest, AccessModeLimitsReadAndWrite) {
