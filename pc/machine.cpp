@@ -77,6 +77,7 @@ void Machine::reset() {
     port_61_ = 0;
     port_3f2_ = 0x0C;  // motors off, controller enabled
     last_status_ = 0;
+    status_time_ = 0;
     status_streak_ = false;
 
     pic_.reset();
@@ -184,8 +185,19 @@ Nanos Machine::next_retrace_change(Nanos t) const {
 // clock jumps, or the real-time host sleeps) until the bit changes. The
 // first read after anything else shows the present state at once.
 // Interrupts that fall within the wait are delivered at their time.
+//
+// A real-time host may move the clock between two reads of a poll (it
+// catches up with the wall clock at a safe point) past a whole pulse, or a
+// whole gap between pulses. The read then shows the change it jumped over,
+// so that no poll loop misses a retrace.
 uint8_t Machine::read_status() {
-    if (status_streak_ && host_ && retrace_active(now_) == bool(last_status_ & 0x08)) {
+    const bool was = last_status_ & 0x08;
+    if (status_streak_ && host_ && retrace_active(now_) == was) {
+        if (next_retrace_change(status_time_) <= now_) {
+            status_time_ = now_;
+            last_status_ = was ? 0x01 : 0x09;
+            return last_status_;
+        }
         const Nanos change = next_retrace_change(now_);
         while (now_ < change) {
             wait_for(std::min(change, next_event()));
@@ -193,6 +205,7 @@ uint8_t Machine::read_status() {
         }
     }
     last_status_ = uint8_t((retrace_active(now_) ? 0x08 : 0) | (display_inactive(now_) ? 0x01 : 0));
+    status_time_ = now_;
     status_streak_ = true;
     return last_status_;
 }

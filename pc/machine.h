@@ -181,6 +181,7 @@ private:
     uint8_t port_61_ = 0;
     uint8_t port_3f2_ = 0;
     uint8_t last_status_ = 0;
+    Nanos status_time_ = 0;  // when last_status_ was read
     // The last access was a read of port 0x3DA: a read that would repeat its
     // retrace bit waits for the bit's next change.
     bool status_streak_ = false;

@@ -98,6 +98,16 @@ void eoi_only_keyboard(Regs&) {
     out8(0x20, 0x20);
 }
 
+// Reads the byte and pulses port 0x61 bit 7, but sends no EOI.
+void pulse_only_keyboard(Regs&) {
+    g.bytes.push_back(in8(0x60));
+    const uint8_t b = in8(0x61);
+    out8(0x61, b | 0x80);
+    g.events.push_back("pulse high: " + std::to_string(in8(0x60)));
+    out8(0x61, b);
+    g.events.push_back("pulse low: " + std::to_string(in8(0x60)));
+}
+
 // Sends the EOI without reading the byte.
 void unread_keyboard(Regs&) {
     ++g.ticks;
@@ -373,6 +383,23 @@ TEST_F(MachineTest, EoiAfterAReadAlsoConsumesTheByte) {
     EXPECT_EQ(g.bytes, (std::vector<uint8_t>{0xE0, 0x1C}));
 }
 
+TEST_F(MachineTest, TheEndOfThePort61PulseLetsTheNextByteIn) {
+    poke_vector(0x09, code_address(pulse_only_keyboard));
+    out8(0x61, 0x4C);
+    m.key_press({0x48, true});
+    in8(0x80);
+    EXPECT_EQ(g.bytes, std::vector<uint8_t>{0xE0});
+    EXPECT_EQ(g.events, (std::vector<std::string>{"pulse high: 224", "pulse low: 72"}))
+        << "the byte is taken when bit 7 drops again";
+    EXPECT_EQ(in8(0x61), 0x4C) << "the pulse leaves the other bits as they were";
+    EXPECT_EQ(m.pic().requests() & 0x02, 0x02) << "its IRQ 1 is raised";
+    EXPECT_EQ(m.pic().in_service(), 0x02) << "and waits for the first one's EOI";
+    out8(0x20, 0x20);
+    in8(0x80);
+    EXPECT_EQ(g.bytes, (std::vector<uint8_t>{0xE0, 0x48}));
+    EXPECT_EQ(m.keyboard().queued(), 0u);
+}
+
 TEST_F(MachineTest, AnUnreadByteIsNotReplaced) {
     poke_vector(0x09, code_address(unread_keyboard));
     m.key_press({0x48, true});
@@ -446,23 +473,73 @@ TEST_F(MachineTest, GameTimerChainsToTheBiosAtFiftyHertz) {
 // --- display status ----------------------------------------------------
 
 TEST_F(MachineTest, RetracePollSeesEveryRisingEdgeOnce) {
-    set_mode(0x04);
-    int max_reads = 0;
-    Nanos previous = 0;
-    uint64_t frames = m.frames();
-    int waits = 0;
-    while (m.now() < 10 * kSecond) {
-        max_reads = std::max(max_reads, wait_retrace());
-        ++waits;
-        EXPECT_EQ(m.frames(), frames + 1) << "one frame per wait";
-        frames = m.frames();
-        if (previous) {
-            ASSERT_NEAR(double(m.now() - previous), double(frame_period_ns()), 1.0);
+    // Both adapters' pulses (16 lines and 2), with the BIOS tick or the
+    // game's 50 Hz tick landing inside the polls.
+    const struct {
+        uint8_t mode;
+        uint16_t divisor;
+    } cases[] = {{0x04, 0}, {0x0D, 0}, {0x04, 23850}, {0x0D, 23850}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " divisor " << c.divisor);
+        m.reset();
+        out8(0x43, 0x36);
+        out8(0x40, uint8_t(c.divisor));
+        out8(0x40, uint8_t(c.divisor >> 8));
+        set_mode(c.mode);
+        int max_reads = 0;
+        Nanos previous = 0;
+        uint64_t frames = m.frames();
+        int waits = 0;
+        while (m.now() < 10 * kSecond) {
+            max_reads = std::max(max_reads, wait_retrace());
+            ++waits;
+            ASSERT_EQ(m.frames(), frames + 1) << "one frame per wait";
+            frames = m.frames();
+            out8(0x80, 0);  // so that the next read shows the present state
+            ASSERT_TRUE(in8(0x3DA) & 0x08) << "the wait ends inside the pulse";
+            if (previous) {
+                ASSERT_NEAR(double(m.now() - previous), double(frame_period_ns()), 1.0);
+            }
+            previous = m.now();
         }
-        previous = m.now();
+        EXPECT_NEAR(waits / 10.0, 59.92, 0.11);
+        EXPECT_LE(max_reads, 3) << "no busy waiting";
+        EXPECT_NEAR(bios_ticks(), c.divisor ? 500 : 182, 1) << "the ticks kept their time";
     }
-    EXPECT_NEAR(waits / 10.0, 59.92, 0.11);
-    EXPECT_LE(max_reads, 3) << "no busy waiting";
+}
+
+// A real-time host catches up with the wall clock at safe points, which
+// may carry the clock over a whole pulse between two reads of a poll.
+TEST_F(MachineTest, AClockJumpBetweenTwoReadsStillShowsTheRetrace) {
+    for (const uint8_t mode : {0x04, 0x0D}) {
+        SCOPED_TRACE(int(mode));
+        set_mode(mode);
+        wait_retrace();
+        wait_retrace();
+        const Nanos rise = m.now();
+        const Nanos frame = frame_period_ns();
+        // Just before the next pulse, then past all of it.
+        m.advance_to(rise + frame - 20'000);
+        out8(0x80, 0);
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0);
+        const uint64_t frames = m.frames();
+        m.advance_to(rise + frame + 2 * kMs);
+        const Nanos after = m.now();
+        EXPECT_EQ(m.frames(), frames + 1) << "the frame was shown meanwhile";
+        EXPECT_EQ(in8(0x3DA) & 0x09, 0x09) << "the poll sees the pulse it was carried over";
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0) << "and then the present state";
+        EXPECT_EQ(m.now(), after) << "neither read waited";
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0x08) << "the next read waits for the next pulse";
+        EXPECT_NEAR(double(m.now()), double(rise + 2 * frame), 2.0);
+
+        // Carried from inside one pulse into the next: the gap shows.
+        out8(0x80, 0);
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0x08);
+        m.advance_to(m.now() + frame + 10'000);
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0);
+        EXPECT_EQ(in8(0x3DA) & 0x08, 0x08);
+        EXPECT_NEAR(double(m.now()), double(rise + 3 * frame + 10'000), 3.0);
+    }
 }
 
 TEST_F(MachineTest, RetraceWidthPerMode) {
