@@ -269,11 +269,12 @@ void Machine::hlt() {
     deliver_pending();
 }
 
+// INT n is PUSHF, CLI and CALL FAR; the IRET or RETF 2 at the end gives
+// back the flag as it was.
 void Machine::interrupt(uint8_t n, Regs& r) {
-    status_streak_ = false;
     const bool saved = if_;
     if_ = false;
-    run_at(vector(n), r);
+    call_far(vector(n), r);
     if_ = saved;
     update_attention();
 }

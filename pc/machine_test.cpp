@@ -242,6 +242,24 @@ TEST_F(MachineTest, SoftwareInterruptClearsAndRestoresTheFlag) {
     EXPECT_TRUE(flag_inside);
 }
 
+TEST_F(MachineTest, InterruptRaisedInsideASoftwareInterruptComesAtItsReturn) {
+    poke_vector(0x09, code_address(logging_keyboard));
+    poke_vector(0x60, code_address([](Regs&) {
+        Machine::current().key_press({uint8_t(0x1E + g.ticks++)});
+        in8(0x80);
+        g.events.push_back("INT 60h");
+    }));
+    Regs r;
+    interrupt(0x60, r);
+    EXPECT_EQ(g.events, (std::vector<std::string>{"INT 60h", "keyboard"})) << "taken as the flag comes back";
+    g.events.clear();
+    cli();
+    interrupt(0x60, r);
+    EXPECT_EQ(g.events, (std::vector<std::string>{"INT 60h"})) << "not while the caller has IF clear";
+    sti();
+    EXPECT_EQ(g.events, (std::vector<std::string>{"INT 60h", "keyboard"}));
+}
+
 TEST_F(MachineTest, JumpToUnknownCodeIsAFault) {
     poke_vector(0x60, {0x1234, 0x5678});
     Regs r;

@@ -6,73 +6,51 @@
 
 namespace pc {
 
-void cli() {
+namespace {
+
+// The current machine, after delivering what is due.
+Machine& at_safe_point() {
     Machine& m = Machine::current();
     m.safe_point();
-    m.cli();
+    return m;
 }
+
+}  // namespace
+
+void cli() { at_safe_point().cli(); }
 
 void sti() { Machine::current().sti(); }
 
 // hlt delivers what is pending itself and then returns at once.
 void hlt() { Machine::current().hlt(); }
 
-bool interrupt_flag() {
-    Machine& m = Machine::current();
-    m.safe_point();
-    return m.interrupt_flag();
-}
+bool interrupt_flag() { return at_safe_point().interrupt_flag(); }
 
+// The return from the routine is a safe point too.
 void interrupt(uint8_t n, Regs& r) {
-    Machine& m = Machine::current();
-    m.safe_point();
+    Machine& m = at_safe_point();
     m.interrupt(n, r);
     m.safe_point();
 }
 
 void call_far(FarPtr target, Regs& r) {
-    Machine& m = Machine::current();
-    m.safe_point();
+    Machine& m = at_safe_point();
     m.call_far(target, r);
     m.safe_point();
 }
 
-FarPtr code_address(Handler h) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    return m.code_address(h);
-}
+FarPtr code_address(Handler h) { return at_safe_point().code_address(h); }
 
 uint8_t* memory() { return Machine::current().memory(); }
 
-uint8_t in8(uint16_t port) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    return m.in8(port);
-}
+uint8_t in8(uint16_t port) { return at_safe_point().in8(port); }
 
-void out8(uint16_t port, uint8_t value) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    m.out8(port, value);
-}
+void out8(uint16_t port, uint8_t value) { at_safe_point().out8(port, value); }
 
-void out16(uint16_t port, uint16_t value) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    m.out16(port, value);
-}
+void out16(uint16_t port, uint16_t value) { at_safe_point().out16(port, value); }
 
-uint8_t ega_read(uint16_t offset) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    return m.ega_read(offset);
-}
+uint8_t ega_read(uint16_t offset) { return at_safe_point().ega_read(offset); }
 
-void ega_write(uint16_t offset, uint8_t value) {
-    Machine& m = Machine::current();
-    m.safe_point();
-    m.ega_write(offset, value);
-}
+void ega_write(uint16_t offset, uint8_t value) { at_safe_point().ega_write(offset, value); }
 
 }  // namespace pc

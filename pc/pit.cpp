@@ -4,12 +4,7 @@ namespace pc {
 
 namespace {
 
-// PIT input clocks to nanoseconds, rounded down, without overflow for any
-// time the machine can reach.
-Nanos ticks_to_nanos(uint64_t ticks) {
-    return ticks / kPitHz * kSecond + ticks % kPitHz * kSecond / kPitHz;
-}
-
+// Input clocks elapsed by `t`, rounded down.
 uint64_t nanos_to_ticks(Nanos t) {
     return t / kSecond * kPitHz + t % kSecond * kPitHz / kSecond;
 }
@@ -57,7 +52,7 @@ void Pit::schedule_edge() {
     const bool periodic = c.mode == 2 || c.mode == 3;
     const bool once = (c.mode == 0 || c.mode == 4) && edges_ == 0;
     if (periodic || once) {
-        next_edge_ = epoch_ + ticks_to_nanos((edges_ + 1) * c.divisor);
+        next_edge_ = epoch_ + pit_ticks_to_nanos((edges_ + 1) * c.divisor);
     } else {
         next_edge_ = kNever;
     }
