@@ -98,7 +98,8 @@ std::optional<fs::path> find_in(const fs::path& folder, const std::string& name)
 }  // namespace
 
 struct DosDrive::File {
-    std::FILE* fp = nullptr;
+    ~File() { std::fclose(fp); }
+    std::FILE* fp = nullptr;  // always open
     fs::path path;     // the host file
     std::string name;  // canonical 8.3 name
     uint8_t access = 0;  // 0 read, 1 write, 2 both
@@ -107,7 +108,9 @@ struct DosDrive::File {
     uint32_t pos = 0;
 };
 
-DosDrive::~DosDrive() { close_all(); }
+DosDrive::DosDrive(uint8_t* ivt) : ivt_(ivt) {}
+
+DosDrive::~DosDrive() = default;
 
 void DosDrive::reset() {
     close_all();
@@ -210,14 +213,10 @@ DosDrive::File* DosDrive::handle(Regs& r) {
         fail(r, invalid_handle);
         return nullptr;
     }
-    return it->second;
+    return it->second.get();
 }
 
 void DosDrive::close_all() {
-    for (auto& [h, f] : files_) {
-        std::fclose(f->fp);
-        delete f;
-    }
     files_.clear();
 }
 
@@ -245,15 +244,12 @@ void DosDrive::open(Regs& r) {
     // Opened for reading; the first write turns it into a writable file.
     std::FILE* fp = std::fopen(path->c_str(), "rb");
     if (!fp) return fail(r, access_denied);
-    files_[h] = new File{fp, *path, name, access, false, in_overlay, 0};
+    files_[h].reset(new File{fp, *path, name, access, false, in_overlay, 0});
     succeed(r, h);
 }
 
 void DosDrive::close(Regs& r) {
-    File* f = handle(r);
-    if (!f) return;
-    std::fclose(f->fp);
-    delete f;
+    if (!handle(r)) return;
     files_.erase(r.bx);
     succeed(r, r.ax);
 }
@@ -309,7 +305,7 @@ bool DosDrive::make_writable(File& f) {
     // Other handles on the original follow it to the copy.
     fs::path original = f.path;
     for (auto& [h, other] : files_) {
-        if (other == &f || other->in_overlay || other->path != original) continue;
+        if (other.get() == &f || other->in_overlay || other->path != original) continue;
         if (std::FILE* ofp = std::fopen(target.c_str(), "rb")) {
             std::fclose(other->fp);
             other->fp = ofp;

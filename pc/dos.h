@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,7 @@ public:
     enum class Failure { open, read, write };
 
     // `ivt` is the machine's memory at 0000:0000 (for 25h/35h).
-    DosDrive(uint8_t* ivt) : ivt_(ivt) {}
+    explicit DosDrive(uint8_t* ivt);
     ~DosDrive();
     void reset();  // closes every file; forgets injected failures
     void set_folder(std::filesystem::path data, std::filesystem::path overlay);
@@ -62,7 +63,7 @@ private:
     std::FILE* console_err_ = stderr;
     bool console_open_[3] = {true, true, true};
     std::filesystem::path data_, overlay_;
-    std::map<uint16_t, File*> files_;
+    std::map<uint16_t, std::unique_ptr<File>> files_;
     std::map<std::string, int> failures_;  // name -> bit set of Failure
 };
 

@@ -1,5 +1,7 @@
 #include "pc/keyboard.h"
 
+#include <algorithm>
+
 namespace pc {
 
 void Keyboard::reset() {
@@ -17,7 +19,7 @@ void Keyboard::reset() {
 
 void Keyboard::set_typematic(Nanos delay, Nanos period) {
     delay_ = delay;
-    period_ = period ? period : 1;
+    period_ = std::max(period, kFastestPeriod);
 }
 
 void Keyboard::send(ScanCode key, bool make) {

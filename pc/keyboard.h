@@ -21,9 +21,13 @@ class Keyboard {
 public:
     static constexpr Nanos kRepeatDelay = 500'000'000;
     static constexpr Nanos kRepeatPeriod = 91'743'119;  // 10.9 a second
+    // The fastest rate a keyboard can be set to, 30 a second.
+    static constexpr Nanos kFastestPeriod = 33'333'333;
 
     void reset();
-    // Typematic timing (the keyboard's power-on default is 500 ms, 10.9/s).
+    // Typematic timing (the keyboard's power-on default is 500 ms, 10.9/s);
+    // a period below kFastestPeriod is taken as that, so that a held key
+    // cannot flood the controller. The next press uses it.
     void set_typematic(Nanos delay, Nanos period);
     // Make code(s); starts repeat. A key already held is not pressed again
     // (a host's own auto-repeat never reaches the PC).

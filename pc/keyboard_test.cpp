@@ -94,6 +94,32 @@ TEST(Keyboard, RepeatStartsAfterTheDelayThenRunsAtTenPointNine) {
     for (uint8_t b : bytes) ASSERT_EQ(b, 0x2C) << "only make codes while held";
 }
 
+TEST(Keyboard, TypematicTimingCanBeSetAndResetRestoresIt) {
+    const struct {
+        Nanos delay, period;
+        Nanos first, second;  // the first two repeats after a press at 0
+    } cases[] = {
+        {250 * kMs, Keyboard::kFastestPeriod, 250 * kMs, 250 * kMs + Keyboard::kFastestPeriod},
+        {1000 * kMs, 500 * kMs, 1000 * kMs, 1500 * kMs},
+        {250 * kMs, 0, 250 * kMs, 250 * kMs + Keyboard::kFastestPeriod},  // too fast: 30 a second
+    };
+    for (const auto& c : cases) {
+        Keyboard kb;
+        kb.reset();
+        kb.set_typematic(c.delay, c.period);
+        kb.press({0x1E}, 0);
+        drain(kb);
+        EXPECT_EQ(kb.next_event(), c.first) << c.delay << " " << c.period;
+        kb.advance(c.first);
+        EXPECT_EQ(kb.next_event(), c.second) << c.delay << " " << c.period;
+        kb.advance(10 * kSecond);
+        EXPECT_LE(drain(kb).size(), 301u) << "never faster than 30 a second";
+        kb.reset();
+        kb.press({0x1E}, 0);
+        EXPECT_EQ(kb.next_event(), Keyboard::kRepeatDelay) << "power-on timing again";
+    }
+}
+
 TEST(Keyboard, RepeatResendsTheWholeExtendedSequence) {
     Keyboard kb;
     kb.press({0x50, true}, 0);
