@@ -9,6 +9,8 @@
 //                  the font, the stone icons, the map picture and the flash
 //   sheet_ega.png  the same for the EGA build
 //   title_cga.png, title_ega.png  the titles with the start-up texts over them
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -240,6 +242,173 @@ Screen sprite_sheet(bool ega, const Sheets& sh) {
     return s;
 }
 
+// The ground kinds of the view, in the order the grounds sheet shows them:
+// terrain codes, then the skies (sky kind + 16).
+const int cga_backgrounds[] = {4, 5, 6, 7, 2, 1, 0, 16, 17, 18};
+const int ega_backgrounds[] = {4, 5, 6, 7, 2, 3, 1, 0, 16, 17, 18, 19};
+const char* background_name(int b) {
+    static const char* const names[] = {"BLOODED SEA", "BLOODED QUICKSAND", "BLOODED LAND", "BLOODED LAND",
+                                        "SEA", "QUICKSAND", "LAND", "LAND"};
+    static const char* const skies[] = {"SKY", "DARK SKY", "BLACK SKY", "WHITE SKY"};
+    return b < 16 ? names[b] : skies[b - 16];
+}
+
+// Every set at every size over every ground and sky the view shows it on;
+// tree crowns on a short trunk over the ground.
+Screen grounds_sheet(bool ega, const Sheets& sh) {
+    const int* bgs = ega ? ega_backgrounds : cga_backgrounds;
+    const int n = ega ? 12 : 10, cw = 162, ch = 36;
+    Screen s(26 + n * (cw + 4), 14 + sprite_set_count * (ch + 2));
+    for (int b = 0; b < n; ++b) {
+        std::string name = background_name(bgs[b]);
+        print(s, ega, sh, 26 + b * (cw + 4) + (cw - 8 * int(name.size())) / 2, 2, name, false);
+    }
+    for (int k = 0; k < sprite_set_count; ++k) {
+        int cy = 14 + k * (ch + 2);
+        print(s, ega, sh, 2, cy + 12, (k < 10 ? " " : "") + std::to_string(k), false);
+        for (int b = 0; b < n; ++b) {
+            int cx = 26 + b * (cw + 4);
+            if (bgs[b] >= 16) fill_sky(s, ega, cx, cy, cw, ch, bgs[b] - 16);
+            else fill_terrain(s, ega, cx, cy, cw, ch, bgs[b]);
+            int x = cx + 3;
+            for (int c = 0; c < size_class_count; ++c) {
+                int size = sprite_class_table[c].size, base = cy + ch - 2;
+                if ((k <= 7 || k == 37) && bgs[b] < 16) draw_trunk(s, x + size / 2, base, c, 4);
+                draw_sprite(s, ega, sh, k, c, x, base - size);
+                x += size + 2;
+            }
+        }
+    }
+    return s;
+}
+
+// --- A view of the world, drawn with the game's sizes and trunks ----------
+
+// Ground row r (0 nearest .. 63 at the horizon) lies `row_distance` cells
+// away along the view's edge rays, 32 degrees either side of the heading.
+struct Rows {
+    double distance[64];
+    double depth(int r) const { return distance[r] * 0.848; }      // cos 32
+    double half_width(int r) const { return distance[r] * 0.530; }  // sin 32
+};
+
+Rows read_rows(const std::string& dir) {
+    Rows rows{};
+    std::ifstream in(dir + "/B.BIN", std::ios::binary);
+    Bytes b(std::istreambuf_iterator<char>(in), {});
+    for (int r = 0; r < 64; ++r)
+        rows.distance[r] = b.size() >= 128 ? ((b[size_t(2 * r)] << 8) | b[size_t(2 * r + 1)]) / 256.0
+                                           : 2.9 * std::pow(17.0, r / 63.0);
+    return rows;
+}
+
+int size_class_of_row(int row) {
+    const int first[8] = {0, 11, 20, 30, 38, 46, 54, 60};
+    int c = 0;
+    while (c < 7 && row >= first[c + 1]) ++c;
+    return c;
+}
+
+// What stands in the scene: a set, its place (cells across from the
+// view's axis, cells deep) and how it is drawn.
+enum class Stand { plain, tree, palm, obelisk };
+struct Thing {
+    int set;
+    double across, deep;
+    Stand stand;
+};
+
+// The ground of the scene's little world: an island with a bay of sea on
+// the left, quicksand along the shore, and blood where the trees stand.
+int scene_terrain(int cx, int cy, const std::vector<Thing>& things) {
+    int parity = (cx + cy) & 1;
+    double shore = -5.0 + 2.5 * std::sin(cy * 0.45) - cy * 0.15;
+    bool blood = false;
+    for (const Thing& t : things)
+        if ((t.stand == Stand::tree || t.stand == Stand::palm) && std::abs(cx - std::floor(t.across)) <= 1 &&
+            std::abs(cy - std::floor(t.deep)) <= 1)
+            blood = true;
+    if (cx < shore - 1) return blood ? 0 : 4;
+    if (cx < shore) return blood ? 1 : 5;
+    if (cx > 9 + cy / 3 && cy > 12) return 4;
+    return (blood ? 2 : 6) + parity;
+}
+
+Screen scene(bool ega, const Sheets& sh, const Rows& rows, const std::vector<Thing>& things, int sky) {
+    const int W = 256, H = 143;
+    Screen s(W, H);
+    fill_sky(s, ega, 0, 0, W, H - 64, sky);
+    for (int r = 0; r < 64; ++r) {
+        int y = H - 1 - r;
+        for (int x = 0; x < W; ++x) {
+            double across = rows.half_width(r) * ((x + 0.5) / 128.0 - 1.0);
+            int t = scene_terrain(int(std::floor(across)), int(std::floor(rows.depth(r))), things);
+            s.put(x, y, ega ? t : byte_pixel((r & 1) ? ground_a[t] : ground_b[t], x));
+        }
+    }
+    // Far to near, standing on the row whose depth they lie at.
+    std::vector<Thing> order = things;
+    std::sort(order.begin(), order.end(), [](const Thing& a, const Thing& b) { return a.deep > b.deep; });
+    for (const Thing& t : order) {
+        int row = 0;
+        while (row < 63 && rows.depth(row + 1) <= t.deep) ++row;
+        if (row == 0) continue;
+        int c = size_class_of_row(row), h = sprite_class_table[c].size;
+        int column = int(std::lround(128 + 128 * t.across / (t.deep * 0.625)));  // tan 32
+        int ground = H - 1 - row, lift = 0;
+        int scale = (28672 - 416 * row) >> 8;
+        if (t.stand == Stand::tree || t.stand == Stand::palm) {
+            int trunk = t.stand == Stand::tree ? std::max(4, t.set >= 4 ? (255 * scale) >> 8 : 4) : (scale * 3) / 4;
+            draw_trunk(s, column, ground, c, trunk);
+            lift = trunk - 4;
+        }
+        int pieces = t.stand == Stand::obelisk ? 3 : 1;
+        for (int i = 0; i < pieces; ++i) draw_sprite(s, ega, sh, t.set - i, c, column - h / 2, ground - lift - h * (i + 1));
+    }
+    return s;
+}
+
+// Two scenes: what stands tall against the sky, and what keeps to the ground.
+std::vector<Thing> tall_things() {
+    return {{4, -1.2, 2.9, Stand::tree},  {37, 1.6, 4.0, Stand::palm},  {6, -2.0, 5.5, Stand::tree},
+            {30, 0.4, 7.5, Stand::obelisk}, {5, 3.4, 9.0, Stand::tree},  {37, -3.0, 11.0, Stand::palm},
+            {7, 2.0, 14.0, Stand::tree},  {4, -6.5, 17.0, Stand::tree}, {37, 5.0, 21.0, Stand::palm},
+            {5, -1.0, 27.0, Stand::tree}, {6, 3.0, 34.0, Stand::tree},  {37, -8.0, 38.0, Stand::palm}};
+}
+std::vector<Thing> ground_things() {
+    return {{13, -1.3, 2.6, Stand::plain}, {8, 1.2, 3.0, Stand::plain},   {16, 0.2, 3.4, Stand::plain},
+            {20, -2.4, 4.2, Stand::plain}, {31, 2.3, 4.6, Stand::plain},  {10, -0.8, 5.6, Stand::plain},
+            {19, 1.5, 6.2, Stand::plain},  {2, -3.2, 6.8, Stand::tree},   {23, 3.5, 7.5, Stand::plain},
+            {9, -0.5, 8.5, Stand::plain},  {34, 1.0, 10.0, Stand::plain}, {16, -4.0, 11.0, Stand::plain},
+            {8, 3.0, 12.0, Stand::plain},  {20, 0.0, 13.5, Stand::plain}, {13, -2.5, 15.0, Stand::plain},
+            {31, 5.0, 17.5, Stand::plain}, {16, 1.0, 20.0, Stand::plain}, {8, -4.0, 23.0, Stand::plain},
+            {20, 4.0, 26.0, Stand::plain}, {10, -1.0, 30.0, Stand::plain}, {31, 2.0, 35.0, Stand::plain},
+            {16, -6.0, 40.0, Stand::plain}};
+}
+
+// The scenes in a grid: one column per sky, one line per scene.
+Image scene_sheet(bool ega, const Sheets& sh, const Rows& rows, const uint32_t* rgb) {
+    const int skies = ega ? 4 : 3;
+    Image out(skies * 264, 2 * 151, 0x303030);
+    const std::vector<Thing> lists[2] = {tall_things(), ground_things()};
+    for (int l = 0; l < 2; ++l)
+        for (int k = 0; k < skies; ++k) {
+            Image img = scene(ega, sh, rows, lists[l], k).to_image(rgb);
+            for (int y = 0; y < img.h; ++y)
+                for (int x = 0; x < img.w; ++x) out.put(4 + k * 264 + x, 4 + l * 151 + y, img.get(x, y));
+        }
+    return out;
+}
+
+Image stacked(const Image& a, const Image& b) {
+    Image out(std::max(a.w, b.w), a.h + b.h + 8, 0x303030);
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) out.put(x, y, a.get(x, y));
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) out.put(x, a.h + 8 + y, b.get(x, y));
+    return out;
+}
+
 Image side_by_side(const Image& a, const Image& b) {
     Image out(a.w + b.w + 8, std::max(a.h, b.h), 0x303030);
     for (int y = 0; y < a.h; ++y)
@@ -292,6 +461,15 @@ int main(int argc, char** argv) {
         Screen cga = sprite_sheet(false, sh);
         pictures::write_png(out + "/sheet_cga.png", side_by_side(cga.to_image(cga_rgb[1]), cga.to_image(cga_rgb[0])), 1);
         pictures::write_png(out + "/sheet_ega.png", sprite_sheet(true, sh).to_image(ega_rgb), 1);
+        Screen cga_grounds = grounds_sheet(false, sh);
+        pictures::write_png(out + "/grounds_cga.png",
+                            side_by_side(cga_grounds.to_image(cga_rgb[1]), cga_grounds.to_image(cga_rgb[0])), 1);
+        pictures::write_png(out + "/grounds_ega.png", grounds_sheet(true, sh).to_image(ega_rgb), 1);
+        Rows rows = read_rows(dir);
+        pictures::write_png(out + "/scenes.png",
+                            stacked(stacked(scene_sheet(false, sh, rows, cga_rgb[1]), scene_sheet(false, sh, rows, cga_rgb[0])),
+                                    scene_sheet(true, sh, rows, ega_rgb)),
+                            2);
         for (int q = 0; q < 2; ++q) {
             Image a = title_screen(false, sh, k, q).to_image(cga_rgb[0]);
             Image b = title_screen(true, sh, h, q).to_image(ega_rgb);
