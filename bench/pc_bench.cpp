@@ -1,21 +1,29 @@
-// Cost of the game's port accesses on the virtual PC.
+// Cost of the game's calls into the virtual PC: port writes, and EGA bytes
+// through the latches as the renderers make them (each call a safe point).
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "pc/machine.h"
 
 namespace {
 
+// A powered-on machine that the pc:: calls reach.
+std::unique_ptr<pc::Machine> current_machine() {
+    auto m = std::make_unique<pc::Machine>();
+    m->make_current();
+    return m;
+}
+
 void BM_OutToHarmlessPort(benchmark::State& state) {
-    pc::Machine m;
-    m.make_current();
+    auto m = current_machine();
     uint8_t v = 0;
     for (auto _ : state) pc::out8(0x80, v++);  // POST diagnostics port: nothing there
 }
 BENCHMARK(BM_OutToHarmlessPort);
 
 void BM_EgaRegisterWrite(benchmark::State& state) {
-    pc::Machine m;
-    m.make_current();
+    auto m = current_machine();
     uint8_t v = 0;
     for (auto _ : state) {
         pc::out16(0x3CE, uint16_t(v++ << 8 | 0x08));  // bit mask, as the game writes it
@@ -24,23 +32,74 @@ void BM_EgaRegisterWrite(benchmark::State& state) {
 BENCHMARK(BM_EgaRegisterWrite);
 
 void BM_EgaMapMaskByte(benchmark::State& state) {
-    pc::Machine m;
-    m.make_current();
+    auto m = current_machine();
     pc::out8(0x3C4, 0x02);
     uint8_t v = 0;
     for (auto _ : state) pc::out8(0x3C5, v++ & 0x0F);
 }
 BENCHMARK(BM_EgaMapMaskByte);
 
-void BM_SafePointNothingDue(benchmark::State& state) {
-    pc::Machine m;
-    m.make_current();
+// A sprite pixel as the game draws it: write mode 2 under a one-bit mask,
+// a read to load the latches, then the write.
+void BM_EgaLatchedPixel(benchmark::State& state) {
+    auto m = current_machine();
+    pc::out16(0x3CE, 0x0205);
+    pc::out16(0x3CE, 0x1008);
+    uint16_t at = 0;
+    uint8_t colour = 0;
     for (auto _ : state) {
-        m.safe_point();
+        pc::ega_read(at);
+        pc::ega_write(at, colour);
+        at = uint16_t((at + 1) & 0x3FFF);
+        colour = uint8_t((colour + 1) & 15);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EgaLatchedPixel);
+
+// A page copy byte: write mode 1 from the latches of another offset.
+void BM_EgaLatchCopyByte(benchmark::State& state) {
+    auto m = current_machine();
+    pc::out16(0x3CE, 0x0105);
+    uint16_t at = 0;
+    for (auto _ : state) {
+        pc::ega_read(uint16_t(at + 8000));
+        pc::ega_write(at, 0);
+        at = uint16_t(at + 1 == 8000 ? 0 : at + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EgaLatchCopyByte);
+
+void BM_SafePointNothingDue(benchmark::State& state) {
+    auto m = current_machine();
+    for (auto _ : state) {
+        m->safe_point();
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_SafePointNothingDue);
+
+// The machine's frame: the adapter of the mode in force scans out its
+// picture at the retrace start (what each host shows).
+void BM_MachineFrame(benchmark::State& state) {
+    auto m = current_machine();
+    pc::Regs r;
+    r.ax = uint16_t(state.range(0));
+    pc::interrupt(0x10, r);
+    for (int i = 0; i < 0x4000; ++i) m->memory()[0xB8000 + i] = uint8_t(i * 7);
+    for (int i = 0; i < 65536; ++i)
+        for (int p = 0; p < 4; ++p) m->ega().plane(p, uint16_t(i)) = uint8_t(i * (p + 3));
+    const pc::Nanos frame = pc::Nanos(pc::kDotsPerLine * pc::kLinesPerFrame * 1e9 / pc::kDotHz);
+    const uint64_t first = m->frames();
+    for (auto _ : state) {
+        m->advance_to(m->now() + frame);  // one retrace start on the way
+        benchmark::DoNotOptimize(m->picture().data());
+    }
+    if (m->frames() - first != uint64_t(state.iterations())) state.SkipWithError("not one frame a step");
+    state.SetLabel(state.range(0) == 4 ? "CGA mode 4" : "EGA mode 0Dh");
+}
+BENCHMARK(BM_MachineFrame)->Arg(0x04)->Arg(0x0D)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
