@@ -116,8 +116,5 @@ void leave_program(int code) {
 
 void game_main() {
     start_up();
-    for (;;) {
-        world_loop_pass_until_leave();
-        if (quit_prompt()) leave_program(0);
-    }
+    world_loop();
 }

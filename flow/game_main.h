@@ -1,9 +1,9 @@
 // The program: start-up, the world loop and the way out.
 #pragma once
 
-// Runs the game on the current machine; never returns (the program ends
-// through DOS terminate).
-void game_main();
+// Runs the game on the current machine: start_up, then the world loop;
+// never returns (the program ends through DOS terminate).
+[[noreturn]] void game_main();
 
 // Start-up: takes the machine over (video mode, handlers), loads every data
 // file, converts the pictures, then shows the title and asks for mouse or

@@ -3,10 +3,12 @@
 // in the headless host.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +155,95 @@ inline RunResult run(void (*main)(), const std::string& script_text, const fs::p
     }
     m.set_host(nullptr);
     return r;
+}
+
+// --- Watching the game's calls -------------------------------------------
+
+// The game's DOS calls (INT 21h), seen on their way to DOS: what went to
+// the terminal's error output, every open with the floppy register's value
+// at that moment, every seek, and a hook that may change what a read gave
+// back. install() goes first thing in the routine that `run` runs.
+struct DosWatch {
+    struct Open {
+        std::string file;
+        uint8_t port_3f2;
+    };
+    struct Seek {
+        std::string file;
+        uint32_t offset;
+    };
+    static inline std::string error_output;
+    static inline std::vector<Open> opens;
+    static inline std::vector<Seek> seeks;
+    // Called after DOS answered a read of `file` (as the game named it).
+    static inline std::function<void(const std::string& file, pc::Regs&)> after_read;
+
+    static void install() {
+        error_output.clear();
+        opens.clear();
+        seeks.clear();
+        after_read = nullptr;
+        handles().clear();
+        pc::Machine& m = pc::Machine::current();
+        dos() = m.vector(0x21);
+        m.set_vector(0x21, pc::code_address(handler));
+    }
+
+private:
+    static pc::FarPtr& dos() {
+        static pc::FarPtr p;
+        return p;
+    }
+    static std::map<uint16_t, std::string>& handles() {
+        static std::map<uint16_t, std::string> h;
+        return h;
+    }
+    static void handler(pc::Regs& r) {
+        const uint8_t function = r.ah();
+        const uint16_t handle = r.bx;
+        std::string name = function == 0x3D && r.data ? static_cast<const char*>(r.data) : "";
+        if (function == 0x3D) opens.push_back({name, pc::Machine::current().port_3f2()});
+        if (function == 0x40 && handle == 2 && r.data) error_output.append(static_cast<const char*>(r.data), r.cx);
+        if (function == 0x42 && r.al() == 0 && handles().count(handle))
+            seeks.push_back({handles()[handle], uint32_t(r.cx) << 16 | r.dx});
+        pc::call_far(dos(), r);
+        if (function == 0x3D && !r.carry) handles()[r.ax] = name;
+        if (function == 0x3E) handles().erase(handle);
+        if (function == 0x3F && after_read && handles().count(handle)) after_read(handles()[handle], r);
+    }
+};
+
+// The video BIOS calls (INT 10h) the game makes, by AX, in order.
+struct VideoWatch {
+    static inline std::vector<uint16_t> calls;
+    static void install() {
+        calls.clear();
+        pc::Machine& m = pc::Machine::current();
+        bios() = m.vector(0x10);
+        m.set_vector(0x10, pc::code_address(handler));
+    }
+    static bool mode_set() {
+        return std::any_of(calls.begin(), calls.end(), [](uint16_t ax) { return ax >> 8 == 0; });
+    }
+
+private:
+    static pc::FarPtr& bios() {
+        static pc::FarPtr p;
+        return p;
+    }
+    static void handler(pc::Regs& r) {
+        calls.push_back(r.ax);
+        pc::call_far(bios(), r);
+    }
+};
+
+// The machine as the game found it: text mode, the BIOS's keyboard and
+// timer handlers and the timer's standard rate.
+inline void expect_machine_put_back(pc::Machine& m) {
+    EXPECT_EQ(m.video_bios().mode(), 3);
+    EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
+    EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
+    EXPECT_EQ(m.pit().divisor(0), 65536u);
 }
 
 // --- Reading the screen ----------------------------------------------------

@@ -47,6 +47,8 @@ TEST(Text, TextRecordsAreColumnRowCharactersDollar) {
 
 TEST(Text, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
     fs::path data = make_data_folder("text");
+    static bool reached;
+    reached = false;
     RunResult r = run([] {
         take_over_machine();  // the title (colour 1) is on screen
         static const uint8_t records[] = {0, 0, 'A', '?', ':', ' ', '@', '$', 0, 1, '$', 10, 2, 'Z', '$'};
@@ -57,8 +59,10 @@ TEST(Text, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
         with_overlay([&] { next = print_text(next); });
         EXPECT_EQ(next, records + sizeof records);
         print_number(0, 25, 4);
+        reached = true;
         for (;;) pc::hlt();
     }, "wait 0.5\n", data);
+    ASSERT_TRUE(reached);
     const pc::Machine& m = *r.machine;
     EXPECT_EQ(text_at(m, false, 0, 0, 5), "A??  ");
     EXPECT_EQ(text_at(m, false, 25, 4, 5), "    0");
@@ -79,14 +83,17 @@ TEST(Text, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
 
 TEST(Text, SlowTextWaitsSixFramesACharacter) {
     fs::path data = make_data_folder("slow");
+    static int64_t frames;
+    frames = -1;
     run([] {
         take_over_machine();
         static const uint8_t record[] = {0, 0, 'A', 'B', 'C', 'D', '$'};
         uint64_t before = pc::Machine::current().frames();
         with_flag(flow.slow_text, [] { print_text(record); });
-        EXPECT_EQ(pc::Machine::current().frames() - before, 24u);
+        frames = int64_t(pc::Machine::current().frames() - before);
         for (;;) pc::hlt();
     }, "wait 2\n", data);
+    EXPECT_EQ(frames, 24);
 }
 
 }  // namespace

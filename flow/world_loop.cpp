@@ -3,6 +3,7 @@
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
+#include "flow/game_main.h"
 #include "flow/placeholders.h"
 #include "flow/screens.h"
 #include "flow/text.h"
@@ -44,9 +45,12 @@ bool advance_after_solve() {
     return best != old_best;
 }
 
-void world_loop_pass_until_leave() {
+void world_loop() {
     for (;;) {
-        if (select_world() == 1) return;
+        if (select_world() == 1) {
+            if (quit_prompt()) leave_program(0);
+            continue;
+        }
         create_world();
         run_game();
         finish_game();

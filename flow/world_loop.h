@@ -7,9 +7,9 @@
 // when best_world grew, so that the progress record must be written.
 bool advance_after_solve();
 
-// Selection, creation, one game and its outcome, for ever; returns when
-// the player leaves from the selection screen (F10).
-void world_loop_pass_until_leave();
+// Selection, creation, one game and its outcome, for ever; F10 on the
+// selection screen leads to the quit prompt, whose Esc ends the program.
+[[noreturn]] void world_loop();
 
 // After run_game: the outcome by game_result (solved: the solved screen
 // and the advance; killed: the map and the killed screen).

@@ -153,6 +153,8 @@ TEST_F(Tick, ChainsToTheBiosClock) {
 
 TEST(Retrace, WaitsForTheNextRetraceStart) {
     fs::path data = make_data_folder("retrace");
+    static bool reached;
+    reached = false;
     run([] {
         uint64_t f = machine()->frames();
         wait_retrace();
@@ -161,7 +163,9 @@ TEST(Retrace, WaitsForTheNextRetraceStart) {
         EXPECT_EQ(machine()->frames(), f + 20);
         wait_retrace();  // straight after one: the next, not this one
         EXPECT_EQ(machine()->frames(), f + 21);
+        reached = true;
     }, "wait 2\n", data);
+    EXPECT_TRUE(reached);
 }
 
 }  // namespace

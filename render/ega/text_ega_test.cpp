@@ -10,25 +10,31 @@ using namespace flow_test;
 
 TEST(TextEga, SlowTextWaitsBeforeEveryCharacterAndOnceMore) {
     fs::path data = make_data_folder("slow_ega");
+    static int64_t frames;
+    frames = -1;
     run([] {
         take_over_machine();
         static const uint8_t record[] = {0, 0, 'A', 'B', 'C', 'D', '$'};
         uint64_t before = pc::Machine::current().frames();
         with_flag(flow.slow_text, [] { print_text(record); });
-        EXPECT_EQ(pc::Machine::current().frames() - before, 30u);
+        frames = int64_t(pc::Machine::current().frames() - before);
         for (;;) pc::hlt();
     }, "wait 2\n", data);
+    EXPECT_EQ(frames, 30);
 }
 
 TEST(TextEga, OpaqueCopiesTheCellAndOverlayKeepsWhatIsUnderColourZero) {
     fs::path data = make_data_folder("text_ega");
+    static const uint8_t records[] = {0, 0, 'A', ' ', '$', 10, 2, 'Z', ' ', '$'};
+    static const uint8_t* next;
+    next = nullptr;
     RunResult r = run([] {
         take_over_machine();  // the title (colour 1) is on both pages, page 0 shown
-        static const uint8_t records[] = {0, 0, 'A', ' ', '$', 10, 2, 'Z', ' ', '$'};
-        EXPECT_EQ(print_text(records), records + 5);
+        next = print_text(records);
         with_overlay([] { print_text(records + 5); });
         for (;;) pc::hlt();
     }, "wait 0.5\n", data);
+    EXPECT_EQ(next, records + 5);
     const pc::Machine& m = *r.machine;
     auto pixel = [&](int x, int y) { return m.picture()[y * 320 + x]; };
     uint32_t background = pc::Ega::rgb_of(ega_palette_table[title_colour]);

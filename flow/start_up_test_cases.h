@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "flow/data_files.h"
+#include "flow/display.h"
 #include "flow/game_main.h"
 #include "flow/run_test_support.h"
+#include "flow/screens.h"
 #include "flow/world_loop.h"
 #include "host/png.h"
 #include "host/run.h"
@@ -65,12 +67,19 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
         if (kEga) t += 6;
     }
     FirstFrame prompt{prompt_shown};
+    std::string typed[4];  // the records as shown when the last character came
     RunResult r = run(game_main, "wait 30\n", data, [&](pc::Machine& m) {
         for (Char& c : chars)
-            if (c.seen < 0 && char_at(m, kEga, c.column, c.row)) c.seen = int64_t(m.frames());
+            if (c.seen < 0 && char_at(m, kEga, c.column, c.row)) {
+                c.seen = int64_t(m.frames());
+                if (&c == &chars.back())
+                    for (int i = 0; i < 4; ++i)
+                        typed[i] = text_at(m, kEga, title_spans[i].column, title_spans[i].row, title_spans[i].length);
+            }
         prompt.see(m);
     });
     ASSERT_FALSE(r.exited);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(typed[i], texts[i]);
     for (const Char& c : chars) {
         ASSERT_GE(c.seen, 0);
         EXPECT_EQ(c.seen - chars[0].seen, c.expected) << "character at " << c.column << ", " << c.row;
@@ -164,7 +173,10 @@ TEST(START_UP_SUITE, NumberEntry) {
         {"above best", "key 1\nwait 0.4\nkey 3\nwait 0.4\nkey Return\n", 1, nullptr},
         {"at best", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey Return\n", 12, nullptr},
         {"below best", "key 7\nwait 0.4\nkey Return\n", 7, nullptr},
-        {"zero restarts", "key 0\nwait 0.4\nkey 0\nwait 0.4\nkey Return\n", 1, "     "},
+        {"0 restarts", "key 0\nwait 0.4\nkey Return\n", 1, "     "},
+        {"00 restarts", "key 0\nwait 0.4\nkey 0\nwait 0.4\nkey Return\n", 1, "     "},
+        {"0000 restarts", "key 0\nwait 0.4\nkey 0\nwait 0.4\nkey 0\nwait 0.4\nkey 0\nwait 0.4\nkey Return\n", 1,
+         "     "},
         {"fifth digit", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey 3\nwait 0.4\nkey 4\nwait 0.4\nkey 5\nwait 0.4\n", 1,
          " 1234"},
         {"backspace drops all", "key 1\nwait 0.4\nkey 2\nwait 0.4\nkey Backspace\nwait 0.4\n", 1, "     "},
@@ -231,11 +243,7 @@ TEST(START_UP_SUITE, EscAtTheQuitPromptLeavesWithTheMachinePutBack) {
     RunResult r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\nkey Escape\nwait 1\n", data);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
-    pc::Machine& m = *r.machine;
-    EXPECT_EQ(m.video_bios().mode(), 3);
-    EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
-    EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
-    EXPECT_EQ(m.pit().divisor(0), 65536u);
+    expect_machine_put_back(*r.machine);
 }
 
 TEST(START_UP_SUITE, EscAfterChoosingTheMouseResetsTheDriverToo) {
@@ -327,7 +335,10 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
             write_bytes(data / c.file, bytes);
         }
         bool ours = std::string(c.file) != (kEga ? "J.BIN" : "E.BIN") && std::string(c.file) != (kEga ? "K.BIN" : "H.BIN");
-        RunResult r = run(game_main, "wait 20\n", data);
+        RunResult r = run([] {
+            VideoWatch::install();
+            game_main();
+        }, "wait 20\n", data);
         if (!ours) {
             EXPECT_FALSE(r.exited);  // the other build's pictures do not matter
             continue;
@@ -335,51 +346,38 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.exit_code, 1);
         pc::Machine& m = *r.machine;
-        EXPECT_EQ(m.video_bios().mode(), 3);
-        EXPECT_EQ(m.vector(8), pc::Machine::kBiosTimer);
-        EXPECT_EQ(m.vector(9), pc::Machine::kBiosKeyboard);
-        EXPECT_EQ(m.pit().divisor(0), 65536u);
+        // The screen was never touched: no mode was set, nothing taken over.
+        EXPECT_FALSE(VideoWatch::mode_set());
+        expect_machine_put_back(m);
         if (kEga) {
             EXPECT_NE(m.ega().palette(1), 0x06);  // the game's palette was never set
         }
     }
 }
 
-// What the game writes to the terminal's error output (DOS handle 2),
-// caught on its way to DOS.
-struct ErrorOutput {
-    static inline std::string text;
-    static inline pc::FarPtr dos;
-    static void handler(pc::Regs& r) {
-        if (r.ah() == 0x40 && r.bx == 2 && r.data) text.append(static_cast<const char*>(r.data), r.cx);
-        pc::call_far(dos, r);
-    }
-    static void catch_and_run() {
-        text.clear();
-        pc::Machine& m = pc::Machine::current();
-        dos = m.vector(0x21);
-        m.set_vector(0x21, pc::code_address(handler));
-        game_main();
-    }
-};
+// The game under a watch of its DOS calls.
+inline void watched_game() {
+    DosWatch::install();
+    game_main();
+}
 
 TEST(START_UP_SUITE, TheMessageNamesTheFileAndTheDataFolder) {
     fs::path data = make_data_folder("message");
     fs::remove(data / "C.BIN");
-    RunResult r = run(ErrorOutput::catch_and_run, "wait 5\n", data);
+    RunResult r = run(watched_game, "wait 5\n", data);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(ErrorOutput::text.find("C.BIN is missing"), std::string::npos) << ErrorOutput::text;
-    EXPECT_NE(ErrorOutput::text.find("data folder"), std::string::npos) << ErrorOutput::text;
+    EXPECT_NE(DosWatch::error_output.find("C.BIN is missing"), std::string::npos) << DosWatch::error_output;
+    EXPECT_NE(DosWatch::error_output.find("data folder"), std::string::npos) << DosWatch::error_output;
 
     data = make_data_folder("message_short");
     std::vector<uint8_t> bytes = read_bytes(data / "F.BIN");
     bytes.resize(512);
     write_bytes(data / "F.BIN", bytes);
-    r = run(ErrorOutput::catch_and_run, "wait 5\n", data);
+    r = run(watched_game, "wait 5\n", data);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(ErrorOutput::text.find("F.BIN is too short (512 of 51200 bytes)"), std::string::npos)
-        << ErrorOutput::text;
+    EXPECT_NE(DosWatch::error_output.find("F.BIN is too short (512 of 51200 bytes)"), std::string::npos)
+        << DosWatch::error_output;
 }
 
 TEST(START_UP_SUITE, AFailedFirstReadEndsWithCodeOneToo) {
@@ -388,6 +386,101 @@ TEST(START_UP_SUITE, AFailedFirstReadEndsWithCodeOneToo) {
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.machine->video_bios().mode(), 3);
+}
+
+// A file that passed the start-up check and fails when it is loaded: the
+// program says so and ends with code 1, the machine put back as it was.
+TEST(START_UP_SUITE, AFailedLoadAfterTheCheckPutsTheMachineBack) {
+    fs::path data = make_data_folder("late_failure");
+    RunResult r = run([] {
+        DosWatch::install();
+        static int reads;
+        reads = 0;
+        DosWatch::after_read = [](const std::string& file, pc::Regs& regs) {
+            if (file == "B.BIN" && ++reads == 2) regs.carry = true, regs.ax = 5;  // the load, after the check
+        };
+        game_main();
+    }, "wait 20\n", data);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1);
+    expect_machine_put_back(*r.machine);
+    EXPECT_NE(DosWatch::error_output.find("B.BIN cannot be read"), std::string::npos) << DosWatch::error_output;
+}
+
+// Typing world `n` on the selection screen and starting it with Space.
+inline std::string start_world_script(int n) {
+    std::string s = std::string(to_selection) + "key Return\nwait 0.4\n";
+    for (char d : std::to_string(n)) s += std::string("key ") + d + "\nwait 0.4\n";
+    return s + "key Return\nwait 1\nkey Space\nwait 0.5\n";
+}
+
+// Worlds 1..100 read their record at (n - 1) x 512 of F.BIN, every fifth
+// also its land bitmap at (n / 5 - 1) x 2048 of G.BIN, with drive 0's motor
+// switched on just before G.BIN is opened, and all motors off afterwards.
+TEST(START_UP_SUITE, StoredWorldsReadTheirRecordAndLandBitmap) {
+    struct Case {
+        int world;
+        uint32_t record_offset;
+        int64_t bitmap_offset;  // -1: no land bitmap
+    } cases[] = {{1, 0, -1}, {5, 2048, 0}, {7, 3072, -1}, {100, 50688, 38912}};
+    fs::path data = make_data_folder("stored", 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        RunResult r = run(watched_game, start_world_script(c.world), data);
+        EXPECT_EQ(world.world_number, c.world);
+        std::vector<DosWatch::Seek> creation;  // the seeks of world creation
+        for (const DosWatch::Seek& s : DosWatch::seeks)
+            if (s.file == "F.BIN" || (s.file == "G.BIN" && s.offset < 40960)) creation.push_back(s);
+        ASSERT_EQ(creation.size(), c.bitmap_offset < 0 ? 1u : 2u);
+        EXPECT_EQ(creation[0].file, "F.BIN");
+        EXPECT_EQ(creation[0].offset, c.record_offset);
+        if (c.bitmap_offset >= 0) {
+            EXPECT_EQ(creation[1].file, "G.BIN");
+            EXPECT_EQ(creation[1].offset, uint32_t(c.bitmap_offset));
+            const DosWatch::Open& last = DosWatch::opens.back();
+            EXPECT_EQ(last.file, "G.BIN");
+            EXPECT_EQ(last.port_3f2, 0x18);
+        }
+        EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+        EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+    }
+}
+
+// A record or land bitmap read that gives fewer bytes than asked is a disk
+// error: the retry screen, and Space reads it again.
+TEST(START_UP_SUITE, ShortRecordOrBitmapReadIsADiskError) {
+    struct Case {
+        int world;
+        const char* file;
+        uint16_t size;  // the read to shorten, once
+    } cases[] = {{1, "F.BIN", 512}, {5, "G.BIN", 2048}};
+    fs::path data = make_data_folder("short_read", 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        static const Case* shorten;
+        shorten = &c;
+        auto game = [] {
+            DosWatch::install();
+            DosWatch::after_read = [](const std::string& file, pc::Regs& regs) {
+                if (shorten && file == shorten->file && regs.ax == shorten->size) {
+                    regs.ax = uint16_t(shorten->size - 1);
+                    shorten = nullptr;
+                }
+            };
+            game_main();
+        };
+        RunResult r = run(game, start_world_script(c.world), data);
+        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+
+        shorten = &c;
+        r = run(game, start_world_script(c.world) + "key Space\nwait 0.5\n", data);
+        EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+        size_t reads = std::count_if(DosWatch::seeks.begin(), DosWatch::seeks.end(),
+                                     [&](const DosWatch::Seek& s) { return s.file == c.file && s.offset < 40960; });
+        EXPECT_EQ(reads, 2u);  // the short read and the retry
+    }
 }
 
 TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
@@ -422,6 +515,51 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
     EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
     EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    5");
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+}
+
+TEST(START_UP_SUITE, KilledTextNamesTheKiller) {
+    const char* names[9] = {"THE NECROMANCER ", "AN ARBOREAL TREE", "A BLOOD EGG     ",
+                            "THE LOST SOULS  ", "THE PALM TREE   ", "THE BLOOD OF    ",
+                            "THE QUICKSAND   ", "THE SEA         ", "THE OBELISK     "};
+    fs::path data = make_data_folder("killed_text");
+    for (uint16_t k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        static uint16_t killer;
+        killer = k;
+        RunResult r = run([] {
+            take_over_machine();
+            clear_screen();
+            flow.killer = killer;
+            print_killed_text();
+            for (;;) pc::hlt();
+        }, "wait 0.5\n", data);
+        EXPECT_EQ(text_at(*r.machine, kEga, 2, 18, 20), " YOU WERE KILLED BY ");
+        EXPECT_EQ(text_at(*r.machine, kEga, 22, 18, 16), names[k]);
+        EXPECT_EQ(text_at(*r.machine, kEga, 10, 20, 16), k == 5 ? "   THE ANCIENTS " : std::string(16, ' '));
+    }
+}
+
+// After a killed game the map, the killed text and the killed screen give
+// way to a screen all colour 0, and the pointer mode is inverted.
+TEST(START_UP_SUITE, AKilledGameEndsOnAClearScreen) {
+    fs::path data = make_data_folder("killed");
+    static bool reached;
+    reached = false;
+    RunResult r = run([] {
+        take_over_machine();  // the title on screen (and on both EGA pages)
+        platform.pointer_mode = 1;
+        flow.killer = 5;
+        flow.game_result = 2;
+        finish_game();
+        reached = true;
+        for (;;) pc::hlt();
+    }, "wait 0.5\n", data);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(platform.pointer_mode, 0);
+    EXPECT_EQ(flow.map_no_wait, 0);
+    const pc::Picture& p = r.machine->picture();
+    EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](uint32_t c) { return c == pc::kRgbiColours[0]; }));
+    EXPECT_EQ(char_at(*r.machine, kEga, 22, 18), 0);
 }
 
 // The program as a player starts it: host::run with its options, the
