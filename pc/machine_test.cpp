@@ -341,7 +341,7 @@ TEST_F(MachineTest, HltJumpsToTheNextTimerEdge) {
     hlt();
     EXPECT_EQ(m.now(), edge);
     EXPECT_EQ(g.ticks, 1);
-    EXPECT_GT(host.frames, 0) << "frames passed on the way";
+    EXPECT_EQ(host.frames, 3) << "the frames at 14.3, 31.0 and 47.6 ms passed on the way";
     hlt();
     EXPECT_EQ(m.now(), edge + 65536 * kSecond / kPitHz);
     EXPECT_EQ(g.ticks, 2);
