@@ -1,5 +1,6 @@
 #include "platform/input.h"
 #include "platform/platform_state.h"
+#include "platform/vectors.h"
 
 namespace {
 
@@ -70,25 +71,11 @@ void keyboard_handler(pc::Regs&) {
 }
 
 void install_keyboard() {
-    pc::Regs r;
-    r.ax = 0x3509;
-    pc::interrupt(0x21, r);
-    platform.saved_keyboard_vector = {r.es, r.bx};
-    pc::FarPtr handler = pc::code_address(keyboard_handler);
-    pc::Regs s;
-    s.ax = 0x2509;
-    s.ds = handler.segment;
-    s.dx = handler.offset;
-    pc::interrupt(0x21, s);
+    platform.saved_keyboard_vector = get_vector(0x09);
+    set_vector(0x09, pc::code_address(keyboard_handler));
 }
 
-void restore_keyboard() {
-    pc::Regs r;
-    r.ax = 0x2509;
-    r.ds = platform.saved_keyboard_vector.segment;
-    r.dx = platform.saved_keyboard_vector.offset;
-    pc::interrupt(0x21, r);
-}
+void restore_keyboard() { set_vector(0x09, platform.saved_keyboard_vector); }
 
 uint8_t poll_input() {
     uint8_t code = platform.input_code;

@@ -3,6 +3,7 @@
 #include "flow/text.h"
 #include "platform/platform_state.h"
 #include "platform/timer.h"
+#include "platform/vectors.h"
 
 namespace {
 
@@ -18,11 +19,9 @@ void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
 }
 
 bool driver_present() {
-    pc::Regs v;
-    v.ax = 0x3533;
-    pc::interrupt(0x21, v);
-    if (v.es == 0 && v.bx == 0) return false;
-    if (pc::memory()[pc::FarPtr{v.es, v.bx}.linear()] == 0xCF) return false;  // a bare IRET
+    pc::FarPtr driver = get_vector(0x33);
+    if (driver == pc::FarPtr{}) return false;
+    if (pc::memory()[driver.linear()] == 0xCF) return false;  // a bare IRET
     pc::Regs reset;
     reset.ax = 0;
     pc::interrupt(0x33, reset);

@@ -2,6 +2,7 @@
 
 #include "flow/placeholders.h"
 #include "platform/platform_state.h"
+#include "platform/vectors.h"
 
 namespace {
 
@@ -77,10 +78,7 @@ void timer_handler(pc::Regs& r) {
 }
 
 void install_timer() {
-    pc::Regs r;
-    r.ax = 0x3508;
-    pc::interrupt(0x21, r);
-    platform.saved_timer_vector = {r.es, r.bx};
+    platform.saved_timer_vector = get_vector(0x08);
 
     pc::out8(0x21, pc::in8(0x21) | 0x01);
     wait_retrace();
@@ -103,11 +101,7 @@ void restore_timer() {
     pc::out8(0x40, 0);
     pc::out8(0x40, 0);
     pc::sti();
-    pc::Regs r;
-    r.ax = 0x2508;
-    r.ds = platform.saved_timer_vector.segment;
-    r.dx = platform.saved_timer_vector.offset;
-    pc::interrupt(0x21, r);
+    set_vector(0x08, platform.saved_timer_vector);
 }
 
 void wait_retrace() {
