@@ -450,6 +450,21 @@ TEST_F(MachineTest, BiosTimerCountsTicksAndSendsItsEoi) {
     EXPECT_EQ(m.pic().in_service(), 0) << "EOI sent";
 }
 
+TEST_F(MachineTest, BiosTimerCallsTheUserTickAfterCountingAndBeforeItsEoi) {
+    static uint32_t ticks_seen;
+    static uint8_t in_service_seen;
+    poke_vector(0x1C, code_address([](Regs&) {
+        std::memcpy(&ticks_seen, memory() + 0x46C, 4);
+        in_service_seen = Machine::current().pic().in_service();
+    }));
+    ticks_seen = 0, in_service_seen = 0;
+    hlt();
+    EXPECT_EQ(ticks_seen, 1u) << "the tick is counted first";
+    EXPECT_EQ(in_service_seen, 0x01) << "the EOI comes after INT 1Ch";
+    EXPECT_EQ(m.pic().in_service(), 0);
+    EXPECT_TRUE(m.interrupt_flag());
+}
+
 TEST_F(MachineTest, BiosTimerRollsOverAtMidnight) {
     const uint32_t last = 0x1800AF;
     std::memcpy(memory() + 0x46C, &last, 4);
@@ -691,6 +706,26 @@ TEST_F(MachineTest, PollsTheHostEveryFewThousandSafePoints) {
     }
     EXPECT_GE(polling.polls, 6);
     EXPECT_EQ(bios_ticks(), 20u);
+}
+
+TEST_F(MachineTest, ProgramEndLeavesThroughTheMachineWithItsCode) {
+    poke_vector(0x08, code_address([](Regs&) {
+        Regs r;
+        r.ax = 0x4C07;
+        interrupt(0x21, r);  // from inside a handler, as a last resort
+        g.events.push_back("returned");
+    }));
+    try {
+        hlt();
+        ADD_FAILURE() << "no exit";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 7);
+    }
+    EXPECT_TRUE(g.events.empty());
+    EXPECT_EQ(&Machine::current(), &m);
+    m.reset();
+    EXPECT_TRUE(m.interrupt_flag()) << "a reset puts the machine back for the next program";
+    EXPECT_EQ(m.pic().in_service(), 0);
 }
 
 TEST(MachineCurrent, FreshMachinesBecomeCurrent) {
