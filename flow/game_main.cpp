@@ -20,7 +20,7 @@ namespace {
 constexpr TextRecord kTitle{14, 5, "THE OBELISK"};
 constexpr TextRecord kCredit1{11, 8, "A STRATEGY GAME OF"};
 constexpr TextRecord kCredit2{13, 10, "STONES AND SEA"};
-constexpr TextRecord kCredit3{4, 22, "A GAME BY THE KESTRALUNDE TEAM"};
+constexpr TextRecord kCredit3{4, 22, "A GAME FROM THE KESTRALUNDE TEAM"};
 constexpr TextRecord kDevice{10, 10, "MOUSE OR KEYBOARD[ M\\K"};
 
 constexpr int title_wait_frames = 900;

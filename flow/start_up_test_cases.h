@@ -26,7 +26,7 @@ constexpr const char* to_selection = "wait 1\nkey Space\nwait 9\nkey K\nwait 0.5
 struct Span {
     int column, row, length;
 };
-constexpr Span title_spans[4] = {{14, 5, 11}, {11, 8, 18}, {13, 10, 14}, {4, 22, 30}};
+constexpr Span title_spans[4] = {{14, 5, 11}, {11, 8, 18}, {13, 10, 14}, {4, 22, 32}};
 inline bool prompt_shown(const pc::Machine& m) {
     return text_at(m, kEga, 10, 10, 22) == "MOUSE OR KEYBOARD[ M\\K";
 }
@@ -58,7 +58,7 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
     };
     // Every character takes 6 frames; the EGA build also waits once more
     // at the end of each record.
-    const char* texts[4] = {"THE OBELISK", "A STRATEGY GAME OF", "STONES AND SEA", "A GAME BY THE KESTRALUNDE TEAM"};
+    const char* texts[4] = {"THE OBELISK", "A STRATEGY GAME OF", "STONES AND SEA", "A GAME FROM THE KESTRALUNDE TEAM"};
     std::vector<Char> chars;
     int64_t t = 0;
     for (int r = 0; r < 4; ++r) {
@@ -96,7 +96,7 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
 TEST(START_UP_SUITE, AKeyEndsTheTitleWaitAtOnce) {
     fs::path data = make_data_folder("title_key");
     FirstFrame prompt{prompt_shown};
-    FirstFrame typed{[](const pc::Machine& m) { return char_at(m, kEga, 33, 22) == 'M'; }};  // the last one
+    FirstFrame typed{[](const pc::Machine& m) { return char_at(m, kEga, 35, 22) == 'M'; }};  // the last one
     // Typing takes under 8 seconds; the key comes 2 seconds into the wait.
     RunResult r = run(game_main, "wait 10\nkey Tab\nwait 2\n", data, [&](pc::Machine& m) {
         typed.see(m);
