@@ -1,6 +1,7 @@
 #include "pc/dos.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace pc {
@@ -165,11 +166,26 @@ void DosDrive::int21(Regs& r) {
         else if (r.ah() == 0x40) write(r);
         else seek(r);
         break;
+    case 0x47: current_directory(r); break;
     case 0x4C:
         close_all();  // DOS closes a program's files when it ends
         throw ProgramExit{r.al()};
     default: fail(r, invalid_function); break;
     }
+}
+
+// Get current directory (DL = drive, 0 the default; DS:SI = 64 bytes). The
+// virtual drive's current directory is the data folder, named by its host
+// path so that a message can tell the player where the files are; a path
+// longer than DOS allows keeps its last part behind "...".
+void DosDrive::current_directory(Regs& r) {
+    constexpr size_t kDirectoryBytes = 64;
+    const uint8_t drive = r.dx & 0xFF;
+    if ((drive != 0 && drive != 3) || !r.data) return fail(r, 0x0F);  // invalid drive
+    std::string path = data_.string();
+    if (path.size() >= kDirectoryBytes) path = "..." + path.substr(path.size() - (kDirectoryBytes - 4));
+    std::memcpy(r.data, path.c_str(), path.size() + 1);
+    succeed(r, 0x0100);
 }
 
 // The console: output to the host's streams, no input, no position.

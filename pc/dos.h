@@ -1,5 +1,5 @@
 // DOS INT 21h: vectors (25h, 35h), files (3Dh, 3Eh, 3Fh, 40h, 42h) on the
-// virtual drive, and program end (4Ch).
+// virtual drive, its current directory (47h), and program end (4Ch).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,7 @@ private:
     void seek(Regs& r);
     File* handle(Regs& r);  // nullptr (and error 6 set) when not open
     void console(Regs& r);  // 3Eh, 3Fh, 40h, 42h on handles 0 to 2
+    void current_directory(Regs& r);
     bool take_failure(const std::string& name, Failure what);
     bool make_writable(File& f);
     void close_all();

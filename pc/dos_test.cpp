@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -562,6 +563,33 @@ TEST(DosOverlay, DefaultFollowsXdgThenHome) {
     if (xdg) setenv("XDG_DATA_HOME", xdg->c_str(), 1);
     if (home) setenv("HOME", home->c_str(), 1);
     else unsetenv("HOME");
+}
+
+
+TEST_F(DosTest, CurrentDirectoryNamesTheDataFolderWithinDosLimit) {
+    char buffer[64];
+    Regs r;
+    r.ax = 0x4700, r.dx = 0, r.data = buffer;
+    dos_.set_folder("/games/kestralunde/data", overlay_);
+    Regs out = call(r);
+    ASSERT_FALSE(out.carry);
+    EXPECT_EQ(std::string(buffer), "/games/kestralunde/data");
+
+    // A folder whose path does not fit keeps its last part behind "...".
+    const fs::path deep = data_ / std::string(80, 'd');
+    dos_.set_folder(deep, overlay_);
+    std::memset(buffer, 'x', sizeof buffer);
+    out = call(r);
+    ASSERT_FALSE(out.carry);
+    const std::string shown(buffer);
+    EXPECT_EQ(shown.size(), 63u);
+    EXPECT_EQ(shown.substr(0, 3), "...");
+    EXPECT_EQ(shown.substr(3), deep.string().substr(deep.string().size() - 60));
+
+    r.dx = 1;  // drive A: is not the virtual drive
+    out = call(r);
+    EXPECT_TRUE(out.carry);
+    EXPECT_EQ(out.ax, 0x0F);
 }
 
 }  // namespace
