@@ -73,32 +73,10 @@ TEST_F(CgaTables, PointerShapeIsAnAndMaskOfTheCross) {
     }
 }
 
-using CgaProjection = ViewTablesTest;
+// The view centre is a view_buffer column.
+TEST(CgaProjection, CentreIsViewBufferColumn176) { EXPECT_EQ(view_centre_column(), 176); }
 
-TEST_F(CgaProjection, ColumnsAreViewBufferColumns) {
-    EXPECT_EQ(view_centre_column(), 176);
-    // Straight ahead, and exactly 32 degrees either side (tan 32 = 5120 / 8192).
-    ProjectedPoint ahead = project_point(0x8000 + 2560, 0x8000, 0x8000, 0x8000, 0);
-    ProjectedPoint right = project_point(0x8000 + 8192, 0x8000 + 5120, 0x8000, 0x8000, 0);
-    ProjectedPoint left = project_point(0x8000 + 8192, 0x8000 - 5120, 0x8000, 0x8000, 0);
-    EXPECT_EQ(ahead.column, 176);
-    EXPECT_EQ(right.column, 176 + 128);
-    EXPECT_EQ(left.column, 176 - 128);
-    EXPECT_EQ(right.row, left.row);
-}
-
-TEST_F(CgaProjection, StraightAheadAtEveryCardinalHeading) {
-    struct Case {
-        int16_t heading, dx, dy;
-    };
-    const Case cases[] = {{0, 3000, 0},      {45, 3000, 3000},   {90, 0, 3000},
-                          {180, -3000, 0},   {270, 0, -3000},    {315, 3000, -3000},
-                          {359, 3000, -52}};  // 3000 tan 1 degree
-    for (const Case& c : cases) {
-        ProjectedPoint p = project_point(uint16_t(0x4000 + c.dx), uint16_t(0x4000 + c.dy), 0x4000, 0x4000, c.heading);
-        ASSERT_TRUE(p.drawable) << c.heading;
-        EXPECT_NEAR(p.column, 176, c.heading == 359 ? 1 : 0) << c.heading;
-    }
-}
+#define PROJECTION_SUITE CgaProjectionCases
+#include "render/projection_test_cases.h"
 
 }  // namespace

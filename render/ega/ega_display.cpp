@@ -11,30 +11,23 @@ namespace {
 
 void graphics(uint8_t index, uint8_t value) { pc::out16(0x3CE, uint16_t(value << 8 | index)); }
 
+// The shadow first: the tick's pointer may come between the two.
+void shadowed(uint8_t& shadow, uint8_t index, uint8_t value) {
+    shadow = value;
+    graphics(index, value);
+}
+
+RegisterShadows& shadows() { return ega_display.register_shadows; }
+
 }  // namespace
 
-void set_mode_register(uint8_t v) {
-    ega_display.register_shadows.mode = v;
-    graphics(5, v);
-}
-void set_bit_mask(uint8_t v) {
-    ega_display.register_shadows.bit_mask = v;
-    graphics(8, v);
-}
-void set_function(uint8_t v) {
-    ega_display.register_shadows.function = v;
-    graphics(3, v);
-}
-void set_set_reset_enable(uint8_t v) {
-    ega_display.register_shadows.set_reset_enable = v;
-    graphics(1, v);
-}
-void set_set_reset(uint8_t v) {
-    ega_display.register_shadows.set_reset = v;
-    graphics(0, v);
-}
+void set_mode_register(uint8_t v) { shadowed(shadows().mode, 5, v); }
+void set_bit_mask(uint8_t v) { shadowed(shadows().bit_mask, 8, v); }
+void set_function(uint8_t v) { shadowed(shadows().function, 3, v); }
+void set_set_reset_enable(uint8_t v) { shadowed(shadows().set_reset_enable, 1, v); }
+void set_set_reset(uint8_t v) { shadowed(shadows().set_reset, 0, v); }
 void set_map_mask(uint8_t v) {
-    ega_display.register_shadows.map_mask = v;
+    shadows().map_mask = v;
     pc::out16(0x3C4, uint16_t(v << 8 | 2));
 }
 void set_graphics_register(uint8_t index, uint8_t value) { graphics(index, value); }

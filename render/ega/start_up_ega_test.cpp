@@ -3,6 +3,7 @@
 constexpr bool kEga = true;
 #include "flow/start_up_test_cases.h"
 
+#include "flow/text.h"
 #include "render/ega/ega_display.h"
 
 namespace {
@@ -54,6 +55,44 @@ TEST_F(EgaScreens, MapOfAKilledGameMovesToPageZero) {
 TEST_F(EgaScreens, WholeScreenClearIsBothPages) {
     clear_whole_screen();
     for (uint16_t o = 0; o < filled; ++o) ASSERT_EQ(cleared(o), o < 2 * ega_page_bytes) << o;  // not the pictures after them
+}
+
+// Every register the flow's drawing programs is also in its shadow, which
+// the timer tick's pointer writes back after its own drawing; a clear
+// leaves the set/reset values of a colour-0 fill there.
+TEST_F(EgaScreens, ShadowsHoldWhatTheRegistersHold) {
+    auto gc = [&](uint8_t index) {
+        m.ega().port_write(0x3CE, index);
+        return m.ega().port_read(0x3CF);
+    };
+    auto expect_shadowed = [&](const char* after) {
+        const RegisterShadows& s = ega_display.register_shadows;
+        EXPECT_EQ(s.mode, gc(5)) << after;
+        EXPECT_EQ(s.bit_mask, gc(8)) << after;
+        EXPECT_EQ(s.function, gc(3)) << after;
+        EXPECT_EQ(s.set_reset_enable, gc(1)) << after;
+        EXPECT_EQ(s.set_reset, gc(0)) << after;
+        m.ega().port_write(0x3C4, 2);
+        EXPECT_EQ(s.map_mask, m.ega().port_read(0x3C5)) << after;
+    };
+    static const uint8_t record[] = {3, 4, 'A', ' ', '$'};
+    clear_whole_screen();
+    expect_shadowed("clear_whole_screen");
+    const RegisterShadows& s = ega_display.register_shadows;
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.bit_mask, 0xFF);
+    EXPECT_EQ(s.function, 0);
+    EXPECT_EQ(s.set_reset_enable, 0x0F);
+    EXPECT_EQ(s.set_reset, 0);
+    EXPECT_EQ(s.map_mask, 0x0F);
+    print_text(record);
+    expect_shadowed("opaque print");
+    with_overlay([] { print_text(record); });
+    expect_shadowed("overlay print");
+    clear_lower_screen();
+    expect_shadowed("clear_lower_screen");
+    copy_through_latches(ega_page_one, 0, ega_page_bytes);
+    expect_shadowed("copy_through_latches");
 }
 
 }  // namespace

@@ -47,16 +47,10 @@ TEST_F(EgaTables, TrunkMasksAreRotatedLeftAlignedRuns) {
     for (const Case& c : cases) EXPECT_EQ(ega_view.trunk_masks[c.width - 1][c.s], c.mask) << c.width << "/" << c.s;
 }
 
-using EgaProjection = ViewTablesTest;
+// The view centre is a screen column.
+TEST(EgaProjection, CentreIsScreenColumn160) { EXPECT_EQ(view_centre_column(), 160); }
 
-TEST_F(EgaProjection, ColumnsAreScreenColumns) {
-    EXPECT_EQ(view_centre_column(), 160);
-    ProjectedPoint ahead = project_point(0x8000, 0x8000 + 2560, 0x8000, 0x8000, 90);
-    ProjectedPoint right = project_point(0x8000 + 8192, 0x8000 + 5120, 0x8000, 0x8000, 0);
-    ProjectedPoint left = project_point(0x8000 + 8192, 0x8000 - 5120, 0x8000, 0x8000, 0);
-    EXPECT_EQ(ahead.column, 160);
-    EXPECT_EQ(right.column, 160 + 128);
-    EXPECT_EQ(left.column, 160 - 128);
-}
+#define PROJECTION_SUITE EgaProjectionCases
+#include "render/projection_test_cases.h"
 
 }  // namespace
