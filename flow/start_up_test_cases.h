@@ -368,7 +368,11 @@ TEST(START_UP_SUITE, TheMessageNamesTheFileAndTheDataFolder) {
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(DosWatch::error_output.find("C.BIN is missing"), std::string::npos) << DosWatch::error_output;
-    EXPECT_NE(DosWatch::error_output.find("data folder"), std::string::npos) << DosWatch::error_output;
+    // DOS names the folder in at most 63 characters, its end kept.
+    std::string folder = data.string();
+    EXPECT_NE(DosWatch::error_output.find("in the data folder "), std::string::npos) << DosWatch::error_output;
+    EXPECT_NE(DosWatch::error_output.find(folder.substr(folder.size() - 40) + "."), std::string::npos)
+        << DosWatch::error_output;
 
     data = make_data_folder("message_short");
     std::vector<uint8_t> bytes = read_bytes(data / "F.BIN");
