@@ -252,7 +252,10 @@ TEST(START_UP_SUITE, EscAfterChoosingTheMouseResetsTheDriverToo) {
                       data);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.machine->video_bios().mode(), 3);
+    expect_machine_put_back(*r.machine);
+    // The driver was reset: the game's pointer place (100, 160) is gone.
+    EXPECT_EQ(r.machine->mouse().x(), 320);
+    EXPECT_EQ(r.machine->mouse().y(), 100);
 }
 
 // A solve that raises best_world writes the progress record; a failing
