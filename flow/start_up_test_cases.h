@@ -206,6 +206,37 @@ TEST(START_UP_SUITE, NumberEntry) {
     }
 }
 
+// Each typed digit is followed by a wait of 19 frames, before the next
+// is taken; closing the entry waits 35 frames before the main display.
+TEST(START_UP_SUITE, EntryWaitsAfterEachDigitAndAfterClosing) {
+    fs::path data = make_data_folder("entry_waits", 50);
+    FirstFrame one{[](const pc::Machine& m) { return text_at(m, kEga, 29, 18, 5) == "    1"; }};
+    FirstFrame two{[](const pc::Machine& m) { return text_at(m, kEga, 29, 18, 5) == "   12"; }};
+    FirstFrame closed{[&](const pc::Machine& m) {
+        return two.frame >= 0 && text_at(m, kEga, 2, 18, 18) == std::string(18, ' ');
+    }};
+    FirstFrame main_display{[&](const pc::Machine& m) {
+        return closed.frame >= 0 && text_at(m, kEga, 10, 18, 21) == "SPACE BAR TO CONTINUE";
+    }};
+    // The 2 comes 3 frames after the 1.
+    RunResult r = run(game_main, std::string(to_selection) + "key Return\nwait 0.4\nkey 1\nkey 2\nwait 1\nkey Return\nwait 1.5\n",
+                      data, [&](pc::Machine& m) {
+                          one.see(m);
+                          two.see(m);
+                          closed.see(m);
+                          main_display.see(m);
+                      });
+    ASSERT_GE(one.frame, 0);
+    ASSERT_GE(two.frame, 0);
+    EXPECT_GE(two.frame - one.frame, 19);
+    EXPECT_LE(two.frame - one.frame, 20);
+    ASSERT_GE(closed.frame, 0);
+    ASSERT_GE(main_display.frame, 0);
+    EXPECT_GE(main_display.frame - closed.frame, 35);
+    EXPECT_LE(main_display.frame - closed.frame, 36);
+    EXPECT_EQ(world.world_number, 12);
+}
+
 TEST(START_UP_SUITE, UnlockCodeOnlyAfterWorldOneIsSolved) {
     fs::path data = make_data_folder("unlock", 12);
     const std::string code = "key Return\nwait 0.4\nkey 3\nwait 0.4\nkey 7\nwait 0.4\nkey 0\nwait 0.4\nkey 5\nwait 0.4\n"
