@@ -2,6 +2,7 @@
 // of the world at sunset. The bands where the start-up texts are printed
 // (lines 40..145 and 176..185) hold only broad, even colour, so that the
 // letters stay readable over them.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,8 @@ struct Scheme {
     int silhouette, eye, rim;
     int sand, sand_dark, grass, grass_light, stone, stone_light;
     int logo_top, logo_mid, logo_bottom, logo_edge, logo_depth, logo_shine;
+    int sun_bars;  // the sky colour of the bars across the sun's lower half, or -1 for none
+    int cloud;     // the colour of the streaks of cloud, or -1 for none
 };
 
 const Scheme ega_scheme = {
@@ -37,19 +40,26 @@ const Scheme ega_scheme = {
     0, 11, 10,
     5, 1, 7, 6, 12, 14,
     5, 2, 3, 0, 1, 15,
+    -1, -1,
 };
 
-// CGA palette 0: 1 green, 2 red, 3 brown (yellow at high intensity).
+// CGA palette 0: 1 green, 2 red, 3 yellow. Four colours cannot shade a
+// dusk, so the sky is in plain bands: night behind the name, a red sunset
+// from line 64 on (the texts are printed on it, yellow with a black
+// shadow), turning yellow only below them, near the horizon; the sea is the
+// green of the game's own sea. The islands, the obelisk and the palm stand
+// black against the red and the green.
 const Scheme cga_scheme = {
-    {0, 0, 0, 0, 2, 2},
-    {{30, 0}, {44, 0}, {100, 0}, {134, 16}, {150, 0}},
+    {0, 0, 2, 2, 2, 3},
+    {{30, 0}, {50, 13}, {100, 0}, {146, 0}, {151, 6}},
     3, 1,
     3, 3,
-    0, 1, 3,
-    0, 1, 1,
-    0, 3, 2,
+    0, 2, 3,
+    0, 0, 0,
+    0, 3, 3,
     3, 2, 1, 3, 2, 3,
     3, 3, 2, 0, 2, 3,
+    2, 0,
 };
 
 // 4x4 ordered dither: true where a pixel takes the second colour of a mix
@@ -106,13 +116,37 @@ void draw_sky(Canvas& c, const Scheme& s) {
     }
 }
 
+// Long low clouds across the sunset, dark against it, with flat bottoms
+// and thinning edges; only in the lines between the rows of text (90..111
+// and 138..145), so that no letter meets one.
+void draw_clouds(Canvas& c, const Scheme& s) {
+    if (s.cloud < 0) return;
+    const double clouds[][4] = {  // centre x, centre line, half width, half height
+        {76, 95, 54, 3.2},  {196, 99, 64, 3.4}, {292, 94, 36, 2.4}, {30, 105, 36, 2.6},
+        {142, 107, 46, 2.8}, {262, 106, 52, 3.0}, {110, 142, 64, 2.6}, {268, 141, 40, 2.2}};
+    for (auto& cl : clouds)
+        for (int y = int(cl[1] - cl[3]); y <= int(cl[1] + cl[3]); ++y)
+            for (int x = int(cl[0] - cl[2]); x <= int(cl[0] + cl[2]); ++x) {
+                double dx = (x - cl[0]) / cl[2], dy = (y - cl[1]) / (y > cl[1] ? cl[3] * 0.6 : cl[3]);
+                // a wavy top: the cloud is lumpier along its upper edge
+                dy *= 1.0 + 0.25 * std::sin(x * 0.35 + cl[0]);
+                double e = dx * dx + dy * dy;
+                if (e >= 1.0) continue;
+                int strength = e < 0.5 ? 16 : int((1.0 - e) / 0.5 * 16);
+                if (dither(x, y, strength)) c.put(x, y, s.cloud);
+            }
+}
+
 // The setting sun, half under the horizon, with a brighter middle.
 void draw_sun(Canvas& c, const Scheme& s) {
     for (int y = horizon - 14; y < horizon; ++y)
         for (int x = sun_x - 16; x <= sun_x + 16; ++x) {
             double dx = x - sun_x, dy = (y - horizon) * 1.2;
             double d = std::sqrt(dx * dx + dy * dy);
-            if (d < 15.5) c.put(x, y, d < 9 ? s.sun_core : s.sun);
+            if (d >= 15.5) continue;
+            int up = horizon - y;
+            bool bar = s.sun_bars >= 0 && up < 10 && (up % 3 == 1 || (up < 4 && up % 3 == 2));
+            c.put(x, y, bar ? s.sun_bars : d < 9 ? s.sun_core : s.sun);
         }
 }
 
@@ -293,6 +327,7 @@ void draw_logo(Canvas& c, const Scheme& s, const Library& lib) {
 void draw_title(const Library& lib, const Scheme& s, uint8_t* px) {
     Canvas c{px};
     draw_sky(c, s);
+    draw_clouds(c, s);
     draw_sun(c, s);
     draw_sea(c, s);
     draw_islands(c, s);
