@@ -75,13 +75,17 @@ Cel slice(const Cel& c, int x0, int y0, int w, int h) {
     return out;
 }
 
-// A glyph: the body as drawn, a shadow one pixel down and right where the
-// body is not, and the rest background.
+// A glyph: the body as drawn, a shadow to its right, below it and below
+// right where the body is not, and the rest background. The shadow keeps
+// the letters apart from a busy or light background when they are
+// overlaid on a picture or on the map.
 Cel glyph_with_shadow(const Cel& body) {
     Cel out = body;
     for (int y = 0; y < body.h; ++y)
         for (int x = 0; x < body.w; ++x)
-            if (body.at(x, y) == '.' && body.at(x - 1, y - 1) != '.') out.set(x, y, 's');
+            if (body.at(x, y) == '.' &&
+                (body.at(x - 1, y - 1) != '.' || body.at(x - 1, y) != '.' || body.at(x, y - 1) != '.'))
+                out.set(x, y, 's');
     return out;
 }
 
