@@ -5,23 +5,40 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
+bool starts(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool ends(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool test_file(const std::string& name) {
-    auto ends = [&](const std::string& tail) {
-        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return ends("_test.cpp") || ends("_test_support.h") || ends("_test_cases.h");
+    return ends(name, "_test.cpp") || ends(name, "_test_support.h") || ends(name, "_test_cases.h");
+}
+
+// The header an #include line names, or "" for any other line.
+std::string included(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return "";
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+    i = line.find_first_of("<\"", i + 7);
+    if (i == std::string::npos) return "";
+    size_t end = line.find_first_of(">\"", i + 1);
+    return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
+bool forbidden(const std::string& header) {
+    for (const char* head : {"host/", "SDL", "gtest/", "gmock/", "benchmark/"})
+        if (starts(header, head)) return true;
+    return test_file(header);
 }
 
 TEST(GameSources, IncludeNoHostSdlOrTestHeaders) {
-    const std::regex forbidden(
-        R"(^\s*#\s*include\s*[<"](host/|SDL|gtest/|gmock/|benchmark/|[^">]*_test_support\.h|[^">]*_test_cases\.h))");
     int files = 0;
     for (const char* folder : {"flow", "platform", "world", "play", "render"}) {
         fs::path dir = fs::path(KL_SOURCE_DIR) / folder;
@@ -34,7 +51,7 @@ TEST(GameSources, IncludeNoHostSdlOrTestHeaders) {
             std::ifstream in(entry.path());
             std::string line;
             for (int n = 1; std::getline(in, line); ++n)
-                EXPECT_FALSE(std::regex_search(line, forbidden)) << entry.path().string() << ":" << n << ": " << line;
+                EXPECT_FALSE(forbidden(included(line))) << entry.path().string() << ":" << n << ": " << line;
         }
     }
     EXPECT_GT(files, 0);
