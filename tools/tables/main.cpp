@@ -3,7 +3,8 @@
 // folder, or reads them back and checks them.
 //
 //   make_tables write DIR           A.BIN .. D.BIN
-//   make_tables write-progress DIR  G.BIN: twenty empty land bitmaps, best_world 1
+//   make_tables write-progress DIR  G.BIN: twenty empty land bitmaps; best_world 1, or
+//                                   the one a G.BIN already there holds
 //   make_tables write-records DIR   F.BIN: a hundred empty world records
 //   make_tables check DIR [g]       checks A.BIN .. D.BIN (and G.BIN with "g")
 #include <cstdio>
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         if (tables::write_table_files(dir, error)) return 0;
     } else if (command == "write-progress") {
         static const std::array<tables::LandBitmap, tables::land_bitmap_count> empty{};
-        if (tables::write_progress_file(dir / "G.BIN", empty, 1, error)) return 0;
+        const std::filesystem::path g = dir / "G.BIN";
+        if (tables::write_progress_file(g, empty, tables::kept_best_world(g), error)) return 0;
     } else if (command == "write-records") {
         // Until the designed worlds exist, their records are blank.
         static const std::vector<uint8_t> blank(100 * 512, 0);

@@ -41,4 +41,11 @@ std::vector<std::string> check_progress_file(const std::filesystem::path& path) 
     return check_progress_bytes(bytes);
 }
 
+uint16_t kept_best_world(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    if (!std::filesystem::exists(path) || !read_file(path, bytes) || !check_progress_bytes(bytes).empty())
+        return 1;
+    return uint16_t(bytes[progress_word_offset] | bytes[progress_word_offset + 1] << 8);
+}
+
 }  // namespace tables

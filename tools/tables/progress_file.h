@@ -32,4 +32,8 @@ bool write_progress_file(const std::filesystem::path& path,
 std::vector<std::string> check_progress_bytes(std::span<const uint8_t> bytes);
 std::vector<std::string> check_progress_file(const std::filesystem::path& path);
 
+// The best world a player has reached in the G.BIN at `path`, or 1 when
+// there is no sound file there: a rebuild of the data keeps the progress.
+uint16_t kept_best_world(const std::filesystem::path& path);
+
 }  // namespace tables

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,6 +116,24 @@ TEST(ProgressFile, LayoutAndBestWorld) {
     EXPECT_FALSE(check_progress_bytes(progress_file_bytes(bitmaps, 10000)).empty());
     bytes.pop_back();
     EXPECT_TRUE(mentions(check_progress_bytes(bytes), "G.BIN: size 40961"));
+}
+
+TEST(ProgressFile, RewritingKeepsTheBestWorldReached) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kl_progress_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path g = dir / "G.BIN";
+    static const std::array<LandBitmap, land_bitmap_count> empty{};
+    std::string error;
+
+    EXPECT_EQ(kept_best_world(g), 1);  // no file yet
+    ASSERT_TRUE(write_progress_file(g, empty, 417, error)) << error;
+    EXPECT_EQ(kept_best_world(g), 417);
+    ASSERT_TRUE(write_progress_file(g, empty, 0, error)) << error;  // out of range: not kept
+    EXPECT_EQ(kept_best_world(g), 1);
+    std::filesystem::resize_file(g, 100);  // a damaged file: not kept
+    EXPECT_EQ(kept_best_world(g), 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
