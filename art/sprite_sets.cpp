@@ -98,7 +98,7 @@ void compose_artwork(const Library& lib, Artwork& out) {
     // Arboreal tree: 0..3 the crown rising, 4..7 its sway (centre, right,
     // centre, left, then round again).
     const Cel& crown = pic("tree_crown");
-    const int shown[4] = {7, 13, 19, 25};
+    const int shown[4] = {9, 14, 20, 25};
     for (int i = 0; i < 4; ++i) out.sets[i] = rise(crown, shown[i], pic("tree_earth"));
     const int lean[4] = {0, 2, 0, -2};
     for (int i = 0; i < 4; ++i) out.sets[4 + i] = sway(crown, lean[i], 26);
@@ -128,9 +128,11 @@ void compose_artwork(const Library& lib, Artwork& out) {
     out.sets[26] = Cel(32, 32, nullptr);
     out.sets[27] = Cel(32, 32, nullptr);
 
-    // Obelisk: one drawing of three sets, top first.
+    // Obelisk: one drawing of three sets, top first; the bottom part, which
+    // stands on the land, keeps its light colour at the smaller sizes.
     const Cel& obelisk = pic("obelisk");
     for (int i = 0; i < 3; ++i) out.sets[28 + i] = slice(obelisk, 0, 32 * i, 32, 32);
+    out.sets[30] = recolour(out.sets[30], pal("obelisk_base"));
 
     // Lost soul: six pictures, played forwards and back.
     for (int i = 0; i < 6; ++i) out.sets[31 + i] = pic(("soul" + std::to_string(i)).c_str());
