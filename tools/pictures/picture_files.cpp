@@ -1,6 +1,7 @@
 #include "tools/pictures/picture_files.h"
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "flow/picture_format.h"
@@ -104,6 +105,100 @@ void check_calm(const Bytes& colours, int text_colour, const char* name, Problem
     }
 }
 
+// --- Standing out from the view -------------------------------------------
+
+// Where the view shows each set: every set but the palm crown (always high
+// on its trunk) and the sun stands on the ground, in front of farther
+// ground; the crowns of the arboreal trees once their trunks have grown, the
+// upper parts of the obelisk, the palm crown and the sun are seen against
+// the sky.
+bool seen_on_ground(int k) { return k != 37 && k != 38; }
+bool seen_in_sky(int k) { return (k >= 4 && k <= 7) || k == 28 || k == 29 || k == 37 || k == 38; }
+
+struct Background {
+    const char* name;
+    int colours[2];  // a plain colour twice, or the two colours of a mix
+    bool sky;
+};
+// CGA values, from the ground patterns and the sky fills of the view.
+const Background cga_backgrounds[] = {
+    {"sea", {1, 1}, false},         {"quicksand", {3, 3}, false}, {"land", {0, 2}, false},
+    {"land", {1, 2}, false},        {"blooded land", {2, 2}, false}, {"the sky", {3, 1}, true},
+    {"the dark sky", {1, 0}, true}, {"the black sky", {0, 0}, true}};
+const Background ega_backgrounds[] = {
+    {"sea", {4, 4}, false},           {"quicksand", {5, 5}, false},     {"land", {6, 6}, false},
+    {"land", {7, 7}, false},          {"blooded land", {2, 2}, false},  {"blooded land", {3, 3}, false},
+    {"the sky", {9, 9}, true},        {"the dark sky", {12, 12}, true}, {"the black sky", {0, 0}, true},
+    {"the white sky", {15, 15}, true}};
+
+// Two colours a player tells apart at a glance: in the CGA build any two
+// values (each palette's four colours are far apart), in the EGA build
+// colours well apart on the screen.
+bool distinct(bool cga, int a, int b) {
+    if (cga) return a != b;
+    long sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        long d = long((ega_rgb[a] >> shift) & 0xFF) - long((ega_rgb[b] >> shift) & 0xFF);
+        sum += d * d;
+    }
+    return sum >= 120 * 120;
+}
+
+// The colours of set k at size class c as the game draws them (CGA: the
+// pre-scaled image; EGA: the sampled pixels), -1 where transparent.
+std::vector<int> drawn_pixels(const uint8_t* cga_sheet, const uint8_t* ega_sheet, int k, int c) {
+    std::vector<int> out;
+    if (cga_sheet) {
+        const uint8_t* set = cga_sheet + k * cga_set_size;
+        int n = sprite_class_table[c].size;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                out.push_back(cga_set_pixel(set, c, x, y, true) ? -1 : cga_set_pixel(set, c, x, y, false));
+        return out;
+    }
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (class_keeps(ega_sampling_table, c, y) && class_keeps(ega_sampling_table, c, x)) {
+                uint8_t v = ega_sheet[k * ega_set_size + y * 32 + x];
+                out.push_back(v == ega_transparent ? -1 : v);
+            }
+    return out;
+}
+
+// Every set must show something at every size, and at every size enough
+// of its pixels must differ from each ground and sky it is seen against:
+// a fifth of them, or at the smallest size at least one.
+void check_contrast(const uint8_t* cga_sheet, const uint8_t* ega_sheet, const char* name, Problems& p) {
+    const bool cga = cga_sheet != nullptr;
+    const Background* bgs = cga ? cga_backgrounds : ega_backgrounds;
+    const int nb = cga ? int(std::size(cga_backgrounds)) : int(std::size(ega_backgrounds));
+    for (int k = 0; k < sprite_set_count; ++k) {
+        if (k == 26 || k == 27) continue;
+        for (int c = 0; c < size_class_count; ++c) {
+            std::vector<int> px = drawn_pixels(cga_sheet, ega_sheet, k, c);
+            int opaque = 0;
+            for (int v : px) opaque += v >= 0;
+            const std::string where = std::string(name) + ": set " + std::to_string(k) + " at " +
+                                      std::to_string(sprite_class_table[c].size) + " pixels";
+            if (opaque == 0) {
+                p.add(where + " shows nothing");
+                continue;
+            }
+            for (int b = 0; b < nb; ++b) {
+                if (bgs[b].sky ? !seen_in_sky(k) : !seen_on_ground(k)) continue;
+                const int* bg = bgs[b].colours;
+                int stand = 0;
+                for (int v : px) stand += v >= 0 && distinct(cga, v, bg[0]) && distinct(cga, v, bg[1]);
+                bool enough = c == size_class_count - 1 ? stand >= 1 : stand * 10 >= opaque * 3;
+                if (!enough)
+                    p.add(where + " hardly stands out from " + bgs[b].name + " (" + std::to_string(bg[0]) +
+                          (bg[0] != bg[1] ? "/" + std::to_string(bg[1]) : "") + "): " + std::to_string(stand) + " of " +
+                          std::to_string(opaque) + " pixels");
+            }
+        }
+    }
+}
+
 void compare(const Bytes& got, const Bytes& want, const char* name, Problems& p) {
     for (size_t i = 0; i < want.size(); ++i)
         if (got[i] != want[i]) {
@@ -185,6 +280,13 @@ std::vector<std::string> check_picture_files(const PictureSet& s, const art::Art
     decode_picture(s.h.data(), h.data());
     check_calm(k, cga_text_value, "K.BIN", p);
     check_calm(h, ega_text_colour, "H.BIN", p);
+    {
+        std::vector<uint8_t> cga(cga_sheet_size), ega(ega_sheet_size);
+        convert_cga_sprites(s.j.data(), cga.data());
+        convert_ega_sprites(s.e.data(), ega.data());
+        check_contrast(cga.data(), nullptr, "J.BIN", p);
+        check_contrast(nullptr, ega.data(), "E.BIN", p);
+    }
 
     if (a && lib) {
         Bytes j(k.size()), e(k.size());
