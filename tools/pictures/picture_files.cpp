@@ -115,21 +115,39 @@ void check_calm(const Bytes& colours, int text_colour, const char* name, Problem
 bool seen_on_ground(int k) { return k != 37 && k != 38; }
 bool seen_in_sky(int k) { return (k >= 4 && k <= 7) || k == 28 || k == 29 || k == 37 || k == 38; }
 
+// The killed screen shows the killer's pictures at full size over the map:
+// over its background and the land of its overview.
+bool seen_on_map(int k) { return (k >= 4 && k <= 7) || (k >= 10 && k <= 15) || (k >= 20 && k <= 25) || k >= 31; }
+
+enum class Seen { ground, sky, map };
+bool seen(Seen where, int k, int size_class) {
+    switch (where) {
+    case Seen::ground: return seen_on_ground(k);
+    case Seen::sky: return seen_in_sky(k);
+    case Seen::map: return size_class == 0 && seen_on_map(k) && k != 38;
+    }
+    return false;
+}
+
 struct Background {
     const char* name;
     int colours[2];  // a plain colour twice, or the two colours of a mix
-    bool sky;
+    Seen where;
 };
 // CGA values, from the ground patterns and the sky fills of the view.
 const Background cga_backgrounds[] = {
-    {"sea", {1, 1}, false},         {"quicksand", {3, 3}, false}, {"land", {0, 2}, false},
-    {"land", {1, 2}, false},        {"blooded land", {2, 2}, false}, {"the sky", {3, 1}, true},
-    {"the dark sky", {1, 0}, true}, {"the black sky", {0, 0}, true}};
+    {"sea", {1, 1}, Seen::ground},           {"quicksand", {3, 3}, Seen::ground},
+    {"land", {0, 2}, Seen::ground},          {"land", {1, 2}, Seen::ground},
+    {"blooded land", {2, 2}, Seen::ground},  {"the sky", {3, 1}, Seen::sky},
+    {"the dark sky", {1, 0}, Seen::sky},     {"the black sky", {0, 0}, Seen::sky},
+    {"the map", {1, 3}, Seen::map},          {"the map's land", {2, 2}, Seen::map}};
 const Background ega_backgrounds[] = {
-    {"sea", {4, 4}, false},           {"quicksand", {5, 5}, false},     {"land", {6, 6}, false},
-    {"land", {7, 7}, false},          {"blooded land", {2, 2}, false},  {"blooded land", {3, 3}, false},
-    {"the sky", {9, 9}, true},        {"the dark sky", {12, 12}, true}, {"the black sky", {0, 0}, true},
-    {"the white sky", {15, 15}, true}};
+    {"sea", {4, 4}, Seen::ground},           {"quicksand", {5, 5}, Seen::ground},
+    {"land", {6, 6}, Seen::ground},          {"land", {7, 7}, Seen::ground},
+    {"blooded land", {2, 2}, Seen::ground},  {"blooded land", {3, 3}, Seen::ground},
+    {"the sky", {9, 9}, Seen::sky},          {"the dark sky", {12, 12}, Seen::sky},
+    {"the black sky", {0, 0}, Seen::sky},    {"the white sky", {15, 15}, Seen::sky},
+    {"the map", {4, 4}, Seen::map},          {"the map's land", {7, 7}, Seen::map}};
 
 // Two colours a player tells apart at a glance: in the CGA build any two
 // values (each palette's four colours are far apart), in the EGA build
@@ -185,7 +203,7 @@ void check_contrast(const uint8_t* cga_sheet, const uint8_t* ega_sheet, const ch
                 continue;
             }
             for (int b = 0; b < nb; ++b) {
-                if (bgs[b].sky ? !seen_in_sky(k) : !seen_on_ground(k)) continue;
+                if (!seen(bgs[b].where, k, c)) continue;
                 const int* bg = bgs[b].colours;
                 int stand = 0;
                 for (int v : px) stand += v >= 0 && distinct(cga, v, bg[0]) && distinct(cga, v, bg[1]);

@@ -83,6 +83,13 @@ void fill_sky(Screen& s, bool ega, int x0, int y0, int w, int h, int kind) {
             s.put(x, y, ega ? ega_sky[kind] : byte_pixel((y & 1) ? odd[std::min(kind, 2)] : even[std::min(kind, 2)], x));
 }
 
+// The background of the map view: CGA even rows 0x77 and odd rows 0xDD
+// bytes, EGA colour 4.
+void fill_map(Screen& s, bool ega, int x0, int y0, int w, int h) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) s.put(x, y, ega ? 4 : byte_pixel((y & 1) ? 0xDD : 0x77, x));
+}
+
 struct Sheets {
     Bytes cga_sheet = Bytes(cga_sheet_size), ega_sheet = Bytes(ega_sheet_size);
     CgaImages cga_images;
@@ -214,10 +221,7 @@ Screen sprite_sheet(bool ega, const Sheets& sh) {
     for (int i = 0; i < 5; ++i) draw_image(s, ega, sh, i < 2 ? 1 : 0, 8 + 8 * i, y);
     print(s, ega, sh, 60, y, "STONE ICONS", false);
     // the map picture on the map's background
-    if (ega) fill_terrain(s, true, 8, y + 20, 40, 40, 4);
-    else
-        for (int yy = y + 20; yy < y + 60; ++yy)
-            for (int xx = 8; xx < 48; ++xx) s.put(xx, yy, byte_pixel((yy & 1) ? 0xDD : 0x77, xx));
+    fill_map(s, ega, 8, y + 20, 40, 40);
     draw_image(s, ega, sh, 2, 20, y + 32);
     print(s, ega, sh, 60, y + 36, "MAP", false);
     // the sky body and the flash
@@ -230,8 +234,8 @@ Screen sprite_sheet(bool ega, const Sheets& sh) {
         fill_ground(s, ega, 400 + 40 * f, y + 72, 32, 8, 8);
         draw_image(s, ega, sh, 3 + f, 408 + 40 * f, y + 8);
     }
-    // the obelisk as the killed screen stacks it, and a crown on its trunk
-    fill_terrain(s, ega, 500, y - 20, 60, 140, 4);
+    // the obelisk as the killed screen stacks it over the map, and a crown on its trunk
+    fill_map(s, ega, 500, y - 20, 60, 140);
     for (int i = 0; i < 3; ++i) draw_sprite(s, ega, sh, 30 - i, 0, 514, y - 4 + 96 - 32 * (i + 1));
     fill_terrain(s, ega, 580, y - 20, 60, 140, 4);
     draw_trunk(s, 610, y + 110, 0, 60);
@@ -239,6 +243,18 @@ Screen sprite_sheet(bool ega, const Sheets& sh) {
     fill_ground(s, ega, 660, y - 20, 60, 140, 16);
     draw_trunk(s, 690, y + 110, 0, 80);
     draw_sprite(s, ega, sh, 37, 0, 674, y + 110 - 80 - 32 + 4);
+    // the killers as the killed screen animates them over the map, a strip
+    // of the overview's land under each
+    const int killers[5] = {13, 6, 23, 33, 37};
+    for (int i = 0; i < 5; ++i) {
+        int x0 = 740 + 48 * i;
+        fill_map(s, ega, x0, y, 40, 48);
+        for (int yy = y + 36; yy < y + 48; ++yy)
+            for (int xx = x0; xx < x0 + 40; ++xx) s.put(xx, yy, ega ? 7 : 2);
+        if (killers[i] == 6 || killers[i] == 37) draw_trunk(s, x0 + 19, y + 47, 0, 12);
+        draw_sprite(s, ega, sh, killers[i], 0, x0 + 4, y + 4);
+    }
+    print(s, ega, sh, 740, y + 56, "KILLED SCREEN", false);
     return s;
 }
 
