@@ -9,15 +9,17 @@ namespace host {
 using Kind = KeyAction::Kind;
 
 KeyAction KeyFilter::down(int sc, bool repeat, bool alt, bool ctrl) {
+    // SDL's repeats change nothing: a key the game holds that repeats on
+    // while Alt goes down is still the game's, and its release too.
+    if (repeat || held_.count(sc) || swallowed_.count(sc)) return {};
     if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
         swallowed_.insert(sc);
-        return {repeat ? Kind::none : Kind::toggle_fullscreen, {}};
+        return {Kind::toggle_fullscreen, {}};
     }
     if (ctrl && sc == SDL_SCANCODE_F10) {
         swallowed_.insert(sc);
-        return {repeat ? Kind::none : Kind::release_mouse, {}};
+        return {Kind::release_mouse, {}};
     }
-    if (repeat || held_.count(sc) || swallowed_.count(sc)) return {};
     auto key = pc_key_of_scancode(sc);
     if (!key) return {};
     held_.insert(sc);
@@ -34,6 +36,9 @@ std::vector<pc::ScanCode> KeyFilter::release_all() {
     std::vector<pc::ScanCode> keys;
     for (int sc : held_) keys.push_back(*pc_key_of_scancode(sc));
     held_.clear();
+    // A hotkey's release may never come either; the key's next press is
+    // the game's again.
+    swallowed_.clear();
     return keys;
 }
 

@@ -45,6 +45,17 @@ TEST(KeyFilter, AltEnterAndCtrlF10NeverReachTheGame) {
     EXPECT_EQ(f.down(sc("F10"), false, false, false), press(0x44));
 }
 
+TEST(KeyFilter, AKeyHeldBeforeAltStaysTheGamesThroughSdlRepeats) {
+    // Return held and repeating, then Alt: SDL's repeats of Return come
+    // with Alt down, yet the key is the game's and so is its release.
+    KeyFilter f;
+    EXPECT_EQ(f.down(sc("Return"), false, false, false), press(0x1C));
+    EXPECT_EQ(f.down(sc("Left Alt"), false, false, false), press(0x38));
+    EXPECT_EQ(f.down(sc("Return"), true, true, false), nothing);
+    EXPECT_EQ(f.up(sc("Return")), release(0x1C));
+    EXPECT_EQ(f.up(sc("Left Alt")), release(0x38));
+}
+
 TEST(KeyFilter, LosingTheKeyboardReleasesEveryKeyHeld) {
     KeyFilter f;
     f.down(sc("A"), false, false, false);
@@ -55,6 +66,16 @@ TEST(KeyFilter, LosingTheKeyboardReleasesEveryKeyHeld) {
     EXPECT_NE(std::find(up.begin(), up.end(), pc::ScanCode{0x4D, true}), up.end());
     EXPECT_EQ(f.up(sc("A")), nothing);  // its release came already
     EXPECT_TRUE(f.release_all().empty());
+}
+
+TEST(KeyFilter, AHotkeyWhoseReleaseWasLostDoesNotEatTheNextPress) {
+    // Alt+Enter, then the window loses the keyboard before Enter comes up
+    // (the switch to full screen can do that).
+    KeyFilter f;
+    f.down(sc("Left Alt"), false, false, false);
+    EXPECT_EQ(f.down(sc("Return"), false, true, false).kind, Kind::toggle_fullscreen);
+    f.release_all();
+    EXPECT_EQ(f.down(sc("Return"), false, false, false), press(0x1C));
 }
 
 }  // namespace
