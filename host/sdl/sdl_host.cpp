@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "host/host_error.h"
@@ -25,12 +26,13 @@ constexpr int kInitialScale = 3;
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
 constexpr uint64_t kPumpInterval = 4'000'000;  // input while the game computes
 constexpr int kMaxSleepMs = 100;
-// The audio thread plays this far behind the PC clock, so that changes
-// posted a few milliseconds late still come in time. With a 512-sample
-// buffer the sound follows a port write by this delay plus the device's
-// own buffering (one or two buffers of 10.7 ms): 21 to 32 ms.
+// Sound is rendered this far behind the monotonic clock: room for a change
+// to be posted (at the latest at the next poll, every 4 ms while the game
+// computes) before the callback that plays it. A callback renders 512
+// samples (10.7 ms at 48 kHz) when the device has room for them, and the
+// device holds one or two such buffers, so a port write sounds 10 + 10.7
+// to 10 + 21.3 ms later: 21 to 32 ms.
 constexpr int64_t kAudioDelay = 10'000'000;
-constexpr int64_t kAudioResync = 40'000'000;
 constexpr int kAudioRate = ToneSynth::kDefaultRate;
 constexpr int kAudioSamples = 512;
 
@@ -40,12 +42,33 @@ uint64_t steady_ns() {
                         .count());
 }
 
-// The mouse counts as in use once the program has reset the driver, when
-// the machine can say so; otherwise whenever a driver is installed.
-template <class Mouse>
-bool driver_in_use(Mouse& mouse, bool installed) {
-    if constexpr (requires { mouse.active(); }) return installed && mouse.active();
-    else return installed;
+// Mesa's software rasterisers draw our one scaled copy about ten times
+// slower than SDL's own software renderer (9 ms against 0.7 ms of CPU a
+// frame at 960 x 720, under Xvfb), which matters while a title animates.
+bool software_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// The default renderer, or SDL's software one where the default is GL drawn
+// in software; a renderer the user named (SDL_RENDER_DRIVER) stands.
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !software_gl(r)) return r;
+    SDL_DestroyRenderer(r);
+    // The window's own surface, not a GL texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r ? r : SDL_CreateRenderer(window, -1, 0);
 }
 
 // Sound libraries say a lot on stderr when there is no sound card; the
@@ -73,7 +96,8 @@ private:
 
 }  // namespace
 
-SdlHost::SdlHost(std::string title) : title_(std::move(title)), synth_(kAudioRate) {}
+SdlHost::SdlHost(std::string title)
+    : title_(std::move(title)), synth_(kAudioRate), audio_clock_(kAudioDelay) {}
 
 SdlHost::~SdlHost() {
     if (audio_) SDL_CloseAudioDevice(audio_);
@@ -94,16 +118,19 @@ bool SdlHost::open(std::string& error) {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kLogicalWidth * kInitialScale, kLogicalHeight * kInitialScale,
                                SDL_WINDOW_RESIZABLE);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     pc::kScreenWidth, pc::kScreenHeight);
-    if (!texture_) {
+    if (window_) renderer_ = make_renderer(window_);
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) max_rows_ = info.max_texture_height;
+    if (!renderer_ || !make_texture(kLogicalHeight * kInitialScale)) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    open_sound();
+    return true;
+}
 
+void SdlHost::open_sound() {
     SDL_AudioSpec want{}, have{};
     want.freq = kAudioRate;
     want.format = AUDIO_F32SYS;
@@ -111,18 +138,32 @@ bool SdlHost::open(std::string& error) {
     want.samples = kAudioSamples;
     want.callback = &SdlHost::audio_callback;
     want.userdata = this;
+    std::string error;
     {
         QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            // At the device's own rate the sound goes out as rendered, with
+            // no resampler's buffer in between.
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+            if (!audio_) {
+                error = SDL_GetError();
+                // Else its hot-plug watch would look for a sound card ten
+                // times a second for the rest of the run.
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        } else {
+            error = SDL_GetError();
+        }
     }
-    if (!audio_)
-        std::cerr << title_ << ": no sound device (" << SDL_GetError() << "); running silent\n";
-    return true;
+    if (!audio_) {
+        std::cerr << title_ << ": no sound device (" << error << "); running silent\n";
+        return;
+    }
+    if (have.freq != synth_.rate()) synth_ = ToneSynth(have.freq);
 }
 
 void SdlHost::start(pc::Machine& m) {
-    origin_ = int64_t(steady_ns() - m.now());
+    origin_ = int64_t(steady_ns()) - int64_t(m.now());
     last_pump_ = steady_ns();
     update_capture(m);
     present(m.picture());
@@ -130,13 +171,14 @@ void SdlHost::start(pc::Machine& m) {
 }
 
 pc::Nanos SdlHost::wall_pc() const {
-    int64_t t = int64_t(steady_ns()) - origin_.load();
+    int64_t t = int64_t(steady_ns()) - origin_;
     return t > 0 ? pc::Nanos(t) : 0;
 }
 
 void SdlHost::catch_up(pc::Machine& m, pc::Nanos limit) {
     pc::Nanos w = wall_pc();
     if (w > m.now() + kMaxCatchUp) {
+        take_sound(m);  // stamped on the clock they happened on
         origin_ += int64_t(w - m.now() - kMaxCatchUp);
         w = m.now() + kMaxCatchUp;
     }
@@ -185,11 +227,15 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
             focus_ = true;
             update_capture(m);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            // Keys and buttons held now come up elsewhere, unseen.
             focus_ = false;
-            release_all_keys(m);
+            catch_up(m, limit);
+            bool released = release_all_keys(m);
+            released |= buttons_[0] || buttons_[1];
             update_capture(m);
-            break;
+            return released;
+        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             present(shown_);
@@ -218,6 +264,7 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
         }
         catch_up(m, limit);
         m.mouse().button(which, down);
+        buttons_[which] = down;
         return true;
     }
     }
@@ -251,17 +298,28 @@ bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
     return false;
 }
 
-void SdlHost::release_all_keys(pc::Machine& m) {
-    for (pc::ScanCode key : keys_.release_all()) m.key_release(key);
+bool SdlHost::release_all_keys(pc::Machine& m) {
+    std::vector<pc::ScanCode> held = keys_.release_all();
+    for (pc::ScanCode key : held) m.key_release(key);
+    return !held.empty();
 }
 
-bool SdlHost::mouse_in_use(pc::Machine& m) const {
-    return driver_in_use(m.mouse(), m.options().mouse);
+// A button let go outside the window, or after Ctrl+F10, never comes back
+// up as an event the game is given: it goes up when the pointer goes.
+void SdlHost::release_buttons(pc::Machine& m) {
+    for (int which = 0; which < 2; ++which)
+        if (buttons_[which]) {
+            m.mouse().button(which, false);
+            buttons_[which] = false;
+        }
 }
 
+// The pointer is captured while the program uses the mouse (it has reset
+// the driver) and the window has the keyboard, unless Ctrl+F10 let it go.
 void SdlHost::update_capture(pc::Machine& m) {
-    bool want = focus_ && !user_released_ && mouse_in_use(m);
+    bool want = focus_ && !user_released_ && m.options().mouse && m.mouse().active();
     if (want == captured_) return;
+    if (!want) release_buttons(m);
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
 }
@@ -273,22 +331,45 @@ void SdlHost::frame(pc::Machine& m) {
     if (p != shown_) present(p);
 }
 
+// Where the picture goes, from the renderer's output size (in pixels, which
+// a window in full screen or on a scaled desktop may not share with its
+// own size).
 static SDL_Rect window_rect(SDL_Renderer* renderer) {
-    int w, h;
+    int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     Rect r = picture_rect(w, h);
     return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
-void SdlHost::present(const pc::Picture& p) {
-    if (!renderer_) return;
-    if (&p != &shown_) shown_ = p;
-    SDL_UpdateTexture(texture_, nullptr, shown_.data(), pc::kScreenWidth * 4);
+bool SdlHost::make_texture(int rows) {
+    if (max_rows_ > 0) rows = std::min(rows, max_rows_);
+    if (texture_ && rows == texture_rows_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 pc::kScreenWidth, rows);
+    texture_rows_ = texture_ ? rows : 0;
+    return texture_ != nullptr;
+}
+
+// The picture shown, black bars around it. Its rows are scaled here, its
+// columns by the renderer's whole-number nearest-pixel stretch.
+bool SdlHost::draw() {
     SDL_Rect r = window_rect(renderer_);
+    if (r.w <= 0 || r.h <= 0 || !make_texture(r.h)) return false;
+    rows_.resize(size_t(texture_rows_) * pc::kScreenWidth);
+    scale_rows(shown_, texture_rows_, rows_.data());
+    SDL_UpdateTexture(texture_, nullptr, rows_.data(), pc::kScreenWidth * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+// Called only when the picture or the window changed.
+void SdlHost::present(const pc::Picture& p) {
+    if (!renderer_) return;
+    if (&p != &shown_) shown_ = p;
+    if (draw()) SDL_RenderPresent(renderer_);
 }
 
 void SdlHost::take_sound(pc::Machine& m) {
@@ -297,32 +378,35 @@ void SdlHost::take_sound(pc::Machine& m) {
     capture_.feed(changes, m.now());
     if (!audio_) return;
     std::lock_guard<std::mutex> lock(inbox_mutex_);
-    inbox_.insert(inbox_.end(), changes.begin(), changes.end());
+    for (pc::SpeakerChange c : changes) {
+        c.time = pc::Nanos(int64_t(c.time) + origin_);  // PC time to monotonic time
+        inbox_.push_back(c);
+    }
 }
 
 void SdlHost::audio_callback(void* self, Uint8* stream, int len) {
     static_cast<SdlHost*>(self)->fill_audio(reinterpret_cast<float*>(stream), len / int(sizeof(float)));
 }
 
+// The synth's clock is the sound card's, tied to the monotonic clock by
+// audio_clock_. The PC clock does not come into it: a program computing
+// for a long while (its clock held, then set on) moves nothing here, and
+// what sounded goes on sounding meanwhile.
 void SdlHost::fill_audio(float* out, int n) {
-    // The synth's clock is the sound card's; it is tied to the PC clock by
-    // an offset, set again only when the two drift apart.
-    int64_t pc_now = int64_t(steady_ns()) - origin_.load() - kAudioDelay;
-    int64_t offset = pc_now - int64_t(synth_.time());
-    if (!synth_synced_ || std::llabs(offset - synth_offset_) > kAudioResync) {
-        synth_offset_ = offset;
-        synth_synced_ = true;
-    }
-    std::vector<pc::SpeakerChange> changes;
     {
         std::lock_guard<std::mutex> lock(inbox_mutex_);
-        changes.swap(inbox_);
+        incoming_.swap(inbox_);  // both keep their capacity: no allocation here
     }
-    for (pc::SpeakerChange c : changes) {
-        int64_t t = int64_t(c.time) - synth_offset_;
-        c.time = pc::Nanos(std::max<int64_t>(t, int64_t(synth_.time())));
+    audio_clock_.callback(int64_t(steady_ns()), int64_t(synth_.time()));
+    for (pc::SpeakerChange c : incoming_) {
+        // A change posted too late for its sample sounds at the next one;
+        // after the clocks jumped, none goes before one already given.
+        int64_t t = audio_clock_.synth_time_of(int64_t(c.time));
+        c.time = std::max({pc::Nanos(std::max<int64_t>(t, 0)), synth_.time(), last_change_});
+        last_change_ = c.time;
         synth_.add(c);
     }
+    incoming_.clear();
     synth_.render(out, size_t(n));
 }
 
@@ -331,10 +415,7 @@ void SdlHost::save_window_shot() {
     if (!file || !*file || !renderer_) return;
     int w, h;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect r = window_rect(renderer_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    draw();
     std::vector<uint32_t> pixels(size_t(w) * h);
     std::string error;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0)

@@ -8,14 +8,13 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "host/sdl/audio_clock.h"
 #include "host/sdl/key_filter.h"
 #include "host/sound_capture.h"
 #include "host/tone.h"
@@ -48,11 +47,14 @@ private:
     void pump(pc::Machine& m, pc::Nanos limit);
     bool handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit);
     bool key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit);
-    void release_all_keys(pc::Machine& m);
+    bool release_all_keys(pc::Machine& m);
+    void release_buttons(pc::Machine& m);
     void update_capture(pc::Machine& m);
-    bool mouse_in_use(pc::Machine& m) const;
+    void open_sound();
     void take_sound(pc::Machine& m);
+    bool make_texture(int rows);
     void present(const pc::Picture& p);
+    bool draw();
     void save_window_shot();
 
     static void audio_callback(void* self, Uint8* stream, int len);
@@ -61,27 +63,32 @@ private:
     std::string title_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // the picture's columns, its rows scaled
+    int texture_rows_ = 0;
+    int max_rows_ = 0;  // the renderer's limit, 0 for none
+    std::vector<uint32_t> rows_;
     bool video_ = false;
     pc::Picture shown_{};
-    bool redraw_ = true;
     bool focus_ = true;
     bool user_released_ = false;  // Ctrl+F10 let the pointer go
     bool captured_ = false;
+    bool buttons_[2] = {};  // held in the machine
     KeyFilter keys_;
 
     // The clock: PC time = monotonic time - origin.
-    std::atomic<int64_t> origin_{0};
+    int64_t origin_ = 0;
     uint64_t last_pump_ = 0;
 
-    // Sound: the main thread posts the speaker's changes; the audio thread
-    // plays them kAudioDelay behind the PC clock.
+    // Sound: the main thread posts the speaker's changes stamped with
+    // monotonic time; the audio thread plays them a fixed delay later.
     SDL_AudioDeviceID audio_ = 0;
     std::mutex inbox_mutex_;
     std::vector<pc::SpeakerChange> inbox_;
-    ToneSynth synth_;            // audio thread only
-    int64_t synth_offset_ = 0;   // PC time - synth time
-    bool synth_synced_ = false;
+    // Audio thread only.
+    std::vector<pc::SpeakerChange> incoming_;
+    ToneSynth synth_;
+    AudioClock audio_clock_;
+    pc::Nanos last_change_ = 0;  // synth time of the last change given to synth_
     SoundCapture capture_;
 };
 
