@@ -263,6 +263,86 @@ TEST_F(LandBuilderTest, WanderNeverTakesTheSameStepTwiceInARow) {
     EXPECT_NE(world.last_step, 0) << "the last step is kept for the next wander";
 }
 
+// Wander steps are linear offsets: across column 255 a wander runs on into
+// the next row, so its land is the same set of cells shifted, wherever it starts.
+TEST_F(LandBuilderTest, WanderStepsWrapLinearlyIntoTheNextRow) {
+    auto wander_from = [&](uint16_t centre) {
+        clear();
+        world.merge_flag = 1;
+        world.last_step = 256;                    // so that +1 may come first
+        world.random_seed = seed_before(0x0001);  // the first step: next column
+        wander_shape(centre, 0, 0);
+        std::set<uint16_t> shifted;
+        for (uint16_t cell : nonzero_cells()) shifted.insert(uint16_t(cell - centre));
+        return shifted;
+    };
+    const std::set<uint16_t> open_sea = wander_from(cell_at(100, 100));
+    EXPECT_TRUE(open_sea.count(1));
+    EXPECT_EQ(wander_from(cell_at(10, 255)), open_sea);
+    EXPECT_EQ(wander_from(cell_at(255, 255)), open_sea);
+    clear();
+    world.merge_flag = 1;
+    world.last_step = 256;
+    world.random_seed = seed_before(0x0001);
+    wander_shape(cell_at(10, 255), 0, 0);
+    EXPECT_EQ(world.map[cell_at(11, 0)], raw_land | mark_earlier) << "column 255 + 1 is column 0 of the next row";
+}
+
+// The merge draw and the kind draw compare strictly below their limits,
+// as signed words.
+TEST_F(LandBuilderTest, MergeAndKindDrawsCountOnlyBelowTheirLimits) {
+    const uint16_t seed = 4000;
+    const int16_t m = scale_byte(uint8_t(advanced(seed, 1)), 100);
+    const int16_t k = scale_byte(uint8_t(advanced(seed, 2)), 100);
+    enum Kind { walk, wander, disc, box };
+    struct Case {
+        int16_t merge, walk, wander, disc;
+        uint16_t merge_flag;
+        Kind kind;
+    } cases[] = {
+        {int16_t(m + 1), int16_t(k + 1), 101, 101, 1, walk},
+        {m, k, int16_t(k + 1), 101, 0, wander},
+        {int16_t(m - 1), k, k, int16_t(k + 1), 0, disc},
+        {-1, k, k, k, 0, box},
+        {101, -300, -300, -1, 1, box},
+    };
+    const uint16_t centre = cell_at(128, 128);
+    for (const Case& c : cases) {
+        clear();
+        world.world_record.merge_percent = c.merge;
+        world.world_record.walk_limit = c.walk;
+        world.world_record.wander_limit = c.wander;
+        world.world_record.disc_limit = c.disc;
+        world.random_seed = seed;
+        add_shape(centre, 0, 0);
+        EXPECT_EQ(world.merge_flag, c.merge_flag) << c.merge;
+        // A walk of size 0 records its centre and draws nothing more; a wander
+        // of size 0 takes 300 steps; a disc of size 0 has radius 4; a box of
+        // size 0 is 6 x 6 outline cells round 16 of land.
+        Kind made = world.centre_count ? (world.random_seed == advanced(seed, 2) ? walk : wander)
+                                       : (nonzero_cells().size() == 16 ? box : disc);
+        EXPECT_EQ(made, c.kind) << c.walk << " " << c.wander << " " << c.disc;
+    }
+}
+
+// The column offset comes from the band's x range, first; the row offset from
+// its y range.
+TEST_F(LandBuilderTest, ShapeCentresDrawColumnThenRowFromTheBand) {
+    WorldRecord& p = world.world_record;
+    p.shape_count = 1;
+    p.size_limit_a = p.size_limit_b = 10;
+    p.walk_limit = p.wander_limit = p.disc_limit = 101;  // walks only
+    p.land_seed = 321;
+    const uint8_t first = scale_byte(uint8_t(advanced(321, 1)), 200);
+    const uint8_t second = scale_byte(uint8_t(advanced(321, 2)), 200);
+    p.placement_bands[0] = {200, 0, cell_at(10, 20), 1};
+    build_land();
+    EXPECT_EQ(world.shape_centres[0], cell_at(10, uint8_t(20 + first)));
+    p.placement_bands[0] = {0, 200, cell_at(10, 20), 1};
+    build_land();
+    EXPECT_EQ(world.shape_centres[0], cell_at(uint8_t(10 + second), 20));
+}
+
 // The disc's ring from the midpoint circle, as row and column displacements.
 std::set<uint16_t> expected_disc_land(uint16_t centre, int r) {
     std::set<uint16_t> ring;
@@ -338,6 +418,11 @@ TEST_F(LandBuilderTest, BoxAcrossTheLastColumnStaysClosed) {
     EXPECT_EQ(nonzero_cells().size(), size_t(29 * 14));
     EXPECT_TRUE(world.map[cell_at(100, 250)]);
     EXPECT_TRUE(world.map[cell_at(100, 10)]);
+    // Its outline rows are 92 and 107 on both sides of the wrap: the part
+    // past column 255 is not shifted a row down.
+    EXPECT_TRUE(world.map[cell_at(93, 5)]);
+    EXPECT_FALSE(world.map[cell_at(107, 5)]);
+    EXPECT_TRUE(world.map[cell_at(106, 5)]);
     EXPECT_EQ(world.cell_queue.count, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "play/play_state.h"
 #include "world/create_world.h"
+#include "world/random.h"
 #include "world/world_map.h"
 
 namespace {
@@ -171,6 +172,145 @@ TEST_F(PlacementTest, StepsNeverPlaceMoreThanTheirTablesHold) {
         for (int i = 0; i < map_cells; ++i) world.map[i] = uint8_t(6 | (((i >> 8) + i) & 1));
         world.random_seed = 3;
         EXPECT_EQ(c.step(1000), c.capacity);
+    }
+}
+
+// A tree's cell only has to be free land: blooded land (2, 3) takes one too.
+TEST_F(PlacementTest, TreesStandOnBloodedLandToo) {
+    for (uint8_t ground : {2, 3}) {
+        std::memset(world.map, terrain_sea, map_cells);
+        const uint16_t cell = cell_at(90, 91);
+        world.map[cell] = ground;
+        world.random_seed = seed_before(cell);
+        EXPECT_EQ(place_trees(1), 1);
+        EXPECT_EQ(world.map[cell], 0x80 | ground);
+        EXPECT_EQ(world.random_seed, cell) << "found on the first pick";
+    }
+}
+
+// A world of nothing but clean land: every pick of the four table-keeping
+// steps succeeds at once (a cell never comes up twice within 65536 draws),
+// and with fewer than 256 land cells counted there are no palm trees, so
+// the draws can be counted. After the trees, necromancers, eggs, stones and
+// 4 x shape_count token picks, the start, the obelisk and the lost souls
+// take the picks that follow, in that order.
+struct CleanLandTest : PlacementTest {
+    static constexpr uint16_t land_seed = 777;
+    static constexpr uint16_t shapes = 3;
+
+    void SetUp() override {
+        PlacementTest::SetUp();
+        lay_land();
+        world.random_seed = 2024;
+        // A first run tells how many table picks there are.
+        place_generated_objects();
+        table_picks = world.tree_count + world.necromancer_count + world.egg_count + world.stone_count;
+    }
+    void lay_land() {
+        for (int i = 0; i < map_cells; ++i) world.map[i] = uint8_t(6 | (((i >> 8) + i) & 1));
+        world.land_cell_count = 0;  // 65536 counted in 16 bits
+        world.world_record.shape_count = shapes;
+        world.world_record.land_seed = land_seed;
+    }
+    // The k-th pick after the tokens (from 1).
+    uint16_t pick_after_tokens(int k) const { return advanced(land_seed, table_picks + 4 * shapes + k); }
+    // Runs the placement with these candidates and returns the first lost soul's cell.
+    uint16_t place_with(uint16_t start, uint16_t obelisk) {
+        lay_land();
+        world.centre_count = 2;
+        world.shape_centres[0] = start;
+        world.shape_centres[1] = obelisk;
+        world.random_seed = 2024;
+        place_generated_objects();
+        return cell_at(uint8_t(world.soul_table[0].y >> 8), uint8_t(world.soul_table[0].x >> 8));
+    }
+    static bool far_enough(uint16_t start, uint16_t cell) { return soul_start_distance(start, cell) >= 6; }
+    int table_picks = 0;
+};
+
+TEST_F(CleanLandTest, CandidatesThatQualifyCostNoDraw) {
+    const uint16_t p1 = pick_after_tokens(1);
+    const uint16_t start = uint16_t(p1 + 3 * 256 + 3), obelisk = uint16_t(p1 + 40 * 256);  // start 6 away
+    EXPECT_EQ(place_with(start, obelisk), p1);
+    EXPECT_EQ(start_cell(), start);
+    EXPECT_EQ(world.obelisk_cell, obelisk);
+    EXPECT_EQ(world.map[start], 6 | (((start >> 8) + start) & 1)) << "the start stays clean land";
+    EXPECT_EQ(world.tree_count, 31);
+    EXPECT_EQ(table_picks, world.tree_count + world.necromancer_count + world.egg_count + world.stone_count);
+}
+
+TEST_F(CleanLandTest, CandidatesThatFailTakeTheNextPicks) {
+    const uint16_t p1 = pick_after_tokens(1), p2 = pick_after_tokens(2);
+    const uint16_t elsewhere = uint16_t(p1 + 60 * 256 + 60);
+    ASSERT_TRUE(far_enough(p1, p2)) << "a start on p1 lets p2 take a lost soul";
+    // The start needs clean land; sea or blooded land makes it pick.
+    for (uint8_t ground : {uint8_t(terrain_sea), uint8_t(2)}) {
+        lay_land();
+        world.map[elsewhere] = ground;
+        world.centre_count = 2;
+        world.shape_centres[0] = elsewhere;
+        world.shape_centres[1] = uint16_t(elsewhere + 1);
+        world.random_seed = 2024;
+        place_generated_objects();
+        EXPECT_EQ(start_cell(), p1) << int(ground);
+        EXPECT_EQ(world.obelisk_cell, uint16_t(elsewhere + 1));
+        EXPECT_EQ(cell_at(uint8_t(world.soul_table[0].y >> 8), uint8_t(world.soul_table[0].x >> 8)), p2);
+    }
+    // The obelisk needs free land: sea makes it pick, blooded land does not.
+    // The start lies where both p1 and p2 may take a lost soul.
+    uint16_t start = uint16_t(p1 + 20 * 256);
+    while (!(far_enough(start, p1) && far_enough(start, p2))) start = uint16_t(start + 257);
+    for (uint8_t ground : {uint8_t(terrain_sea), uint8_t(3)}) {
+        lay_land();
+        world.map[elsewhere] = ground;
+        world.centre_count = 2;
+        world.shape_centres[0] = start;
+        world.shape_centres[1] = elsewhere;
+        world.random_seed = 2024;
+        place_generated_objects();
+        const bool picks = ground == terrain_sea;
+        ASSERT_EQ(start_cell(), start);
+        EXPECT_EQ(world.obelisk_cell, picks ? p1 : elsewhere) << int(ground);
+        EXPECT_EQ(cell_at(uint8_t(world.soul_table[0].y >> 8), uint8_t(world.soul_table[0].x >> 8)), picks ? p2 : p1);
+    }
+}
+
+// The first lost soul's pick against starts at chosen byte distances.
+TEST_F(CleanLandTest, LostSoulsNeedASummedByteDistanceOf6To127) {
+    const uint16_t p1 = pick_after_tokens(1);
+    struct Case {
+        int rows, columns;
+        bool taken;
+    } cases[] = {
+        {3, 3, true},    {0, 6, true},     {-6, 0, true},   {2, -3, false}, {0, 5, false}, {0, 0, false},
+        {100, 27, true}, {100, 28, false},  // 128 reads as -128
+        {-100, -27, true}, {120, 120, false}, {127, 0, true}, {-128, 0, false},  // -128 stays 128
+    };
+    for (auto c : cases) {
+        const uint16_t start = cell_at(uint8_t(cell_row(p1) + c.rows), uint8_t(cell_column(p1) + c.columns));
+        const uint16_t obelisk = cell_at(uint8_t(cell_row(p1) + 7), uint8_t(cell_column(p1) + 90));
+        const uint16_t soul = place_with(start, obelisk);
+        ASSERT_EQ(start_cell(), start) << "the start must qualify for this case";
+        EXPECT_EQ(soul == p1, c.taken) << c.rows << " " << c.columns;
+    }
+}
+
+// The fifth draw after the land decides the blood mode: a low byte below 220
+// gives 1. Stones are the third draw, 4 + s(6), halved when the mode is 0.
+TEST_F(CleanLandTest, BloodModeTurnsAtALowByteOf220) {
+    for (int low : {219, 220, 221, 0, 255}) {
+        uint16_t seed = 0;
+        while (uint8_t(advanced(seed, 5)) != low) seed++;
+        lay_land();
+        world.random_seed = seed;
+        place_generated_objects();
+        const int stones = 4 + scale_byte(uint8_t(advanced(seed, 3)), 6);
+        const bool blood = low < 220;
+        EXPECT_EQ(play.blood_mode, blood ? 1 : 0) << low;
+        EXPECT_EQ(world.stone_count, blood ? stones : stones / 2) << low;
+        EXPECT_EQ(play.energy, 4 * world.stone_count);
+        EXPECT_EQ(play.token_timer, blood ? 20 : 10);
+        EXPECT_EQ(play.pending_timer, blood ? 40 : 20);
     }
 }
 
