@@ -11,6 +11,7 @@
 // 101 to 9999.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 #include "play/play_state.h"
@@ -20,12 +21,19 @@
 
 namespace {
 
+// The standard CRC-32 (reflected, polynomial 0xEDB88320), a byte at a time.
 uint32_t crc32_of(const uint8_t* bytes, int size, uint32_t crc = 0) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+            t[i] = c;
+        }
+        return t;
+    }();
     crc = ~crc;
-    for (int i = 0; i < size; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
+    for (int i = 0; i < size; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
     return ~crc;
 }
 
