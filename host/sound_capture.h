@@ -22,6 +22,9 @@ public:
     void feed(const std::vector<pc::SpeakerChange>& changes, pc::Nanos now);
     bool close(std::string& error) { return wav_.close(error); }
 
+    // The most rendered at once.
+    static constexpr pc::Nanos kChunk = pc::kSecond;
+
 private:
     ToneSynth synth_;
     WavWriter wav_;
