@@ -146,6 +146,67 @@ TEST(Headless, InputArrivesAtItsScriptTimeAndTheRunEndsWithTheScript) {
     EXPECT_LT(end_time, 1650 * ms);
 }
 
+TEST(Headless, AKeyHeldDownRepeatsAsTheKeyboardRepeatsUntilItIsLetUp) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 0.1\ndown A\nwait 1.1\nup A\n");
+    key_bytes.clear();
+    ASSERT_EQ(run_main({"--headless", script}, &key_recorder), 0);
+    // The make code at once, a repeat after 500 ms and then 10.9 a second,
+    // the break code when the script lets the key up.
+    const pc::Nanos down = 100'000'000, up = 1200'000'000;
+    std::vector<pc::Nanos> want = {down};
+    for (pc::Nanos t = down + pc::Keyboard::kRepeatDelay; t < up; t += pc::Keyboard::kRepeatPeriod)
+        want.push_back(t);
+    ASSERT_EQ(key_bytes.size(), want.size() + 1);
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(key_bytes[i].byte, 0x1E) << i;
+        EXPECT_GE(key_bytes[i].time, want[i]) << i;
+        EXPECT_LT(key_bytes[i].time, want[i] + 1'000'000) << i;
+    }
+    EXPECT_EQ(key_bytes.back().byte, 0x9E);
+    EXPECT_GE(key_bytes.back().time, up);
+    EXPECT_LT(key_bytes.back().time, up + 1'000'000);
+}
+
+struct MouseSeen {
+    uint16_t left_presses, buttons;
+    int16_t dx, dy;
+};
+MouseSeen mouse_seen;
+
+void mouse_recorder() {
+    pc::Regs r;
+    r.ax = 0;
+    pc::interrupt(0x33, r);
+    try {
+        halt_forever();
+    } catch (const pc::ProgramExit&) {
+        pc::Regs q;
+        q.ax = 5;  // presses of the left button
+        q.bx = 0;
+        pc::interrupt(0x33, q);
+        mouse_seen.left_presses = q.bx;
+        mouse_seen.buttons = q.ax;
+        q.ax = 0x0B;
+        pc::interrupt(0x33, q);
+        mouse_seen.dx = int16_t(q.cx);
+        mouse_seen.dy = int16_t(q.dx);
+        throw;
+    }
+}
+
+TEST(Headless, MouseCommandsReachTheDriver) {
+    TempDir dir;
+    std::string script = dir.write(
+        "s.txt", "wait 0.1\nmouse move 10 -4\nmouse click left\nmouse move -3 0\nmouse down right\nwait 0.1\n");
+    mouse_seen = {};
+    ASSERT_EQ(run_main({"--headless", script}, &mouse_recorder), 0);
+    EXPECT_EQ(mouse_seen.left_presses, 1);
+    EXPECT_EQ(mouse_seen.buttons, 2);  // the left one up again, the right one held
+    EXPECT_EQ(mouse_seen.dx, 7);
+    EXPECT_EQ(mouse_seen.dy, -4);
+}
+
 // --- sound ---------------------------------------------------------
 
 void play_440() {

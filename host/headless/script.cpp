@@ -76,7 +76,8 @@ public:
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::string t = trim(text);
         // `type` keeps its text whole, '#' and all.
-        if (lower(t.substr(0, 5)) == "type " || lower(t) == "type") return type(t.substr(4));
+        if (lower(t.substr(0, 4)) == "type" && (t.size() == 4 || t[4] == ' ' || t[4] == '\t'))
+            return type(t.substr(4));
         std::vector<std::string> w = words(strip_comment(text));
         if (w.empty()) return true;
         std::string cmd = lower(w[0]);
@@ -130,7 +131,7 @@ private:
     }
 
     bool type(std::string text) {
-        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
         if (text.empty()) return error("type needs some text");
         for (char c : text)
             if (!pc_key_of_char(c)) return error(std::string("cannot type \"") + c + "\"");

@@ -75,16 +75,18 @@ TEST(Script, CommandsLaidOutOnTheTimeline) {
 }
 
 TEST(Script, TypePressesEachCharactersKeyWithAPauseBetween) {
-    ScriptParse p = parse_script("type Hi 2#\n");
-    ASSERT_TRUE(p.ok()) << p.error;
-    const uint8_t codes[] = {0x23, 0x17, 0x39, 0x03, 0x04};  // H i space 2 # (on the 3 key)
-    ASSERT_EQ(p.script.events.size(), 10u);
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(p.script.events[2 * i], key_event(i * 100 * ms, Kind::key_down, codes[i], false, 1));
-        EXPECT_EQ(p.script.events[2 * i + 1],
-                  key_event(i * 100 * ms + 50 * ms, Kind::key_up, codes[i], false, 1));
+    for (const char* line : {"type Hi 2#\n", "type\tHi 2#\n"}) {
+        ScriptParse p = parse_script(line);
+        ASSERT_TRUE(p.ok()) << line << ": " << p.error;
+        const uint8_t codes[] = {0x23, 0x17, 0x39, 0x03, 0x04};  // H i space 2 # (on the 3 key)
+        ASSERT_EQ(p.script.events.size(), 10u);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(p.script.events[2 * i], key_event(i * 100 * ms, Kind::key_down, codes[i], false, 1));
+            EXPECT_EQ(p.script.events[2 * i + 1],
+                      key_event(i * 100 * ms + 50 * ms, Kind::key_up, codes[i], false, 1));
+        }
+        EXPECT_EQ(p.script.end, 500 * ms);
     }
-    EXPECT_EQ(p.script.end, 500 * ms);
 }
 
 TEST(Script, DecimalSecondsAreExact) {
