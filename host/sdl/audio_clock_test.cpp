@@ -34,18 +34,20 @@ struct Card {
 };
 
 TEST(AudioClock, FollowsTheCardsDriftForAnHourWithoutJumping) {
-    for (Card card : {Card{200, false}, Card{-200, true}, Card{0, true}}) {
+    // 200 ppm slow or fast (a poor crystal), and 6.25 % fast: a driver that
+    // paces 10.67 ms buffers by sleeping 10 ms (SDL's disk writer does).
+    for (Card card : {Card{200, false}, Card{-200, true}, Card{0, true}, Card{-62'500, false}}) {
         AudioClock clock(kDelay);
         const int64_t hour = int64_t(3600e9 / kBuffer);
         double worst = 0;
         for (int64_t n = 0; n < hour; ++n) {
             clock.callback(int64_t(card.wall(n)), card.synth(n));
-            if (n < 200) continue;  // the first two seconds settle the average
+            if (n < 500) continue;  // the first five seconds settle the tracker
             double t = card.wall(n);
             worst = std::max(worst, std::fabs(double(clock.synth_time_of(int64_t(t))) - card.ideal(t)));
         }
-        // 200 ppm is 720 ms an hour; pitch changes keep their places within
-        // a fraction of a buffer.
+        // 200 ppm is 720 ms an hour; changes keep their places within a
+        // fraction of a buffer all the while.
         EXPECT_LT(worst, 1.5 * ms) << card.ppm << (card.bursts ? " in bursts" : "");
     }
 }
