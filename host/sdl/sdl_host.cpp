@@ -60,10 +60,14 @@ bool software_gl(SDL_Renderer* renderer) {
 }
 
 // The default renderer, or SDL's software one where the default is GL drawn
-// in software; a renderer the user named (SDL_RENDER_DRIVER) stands.
+// in software on X11 (whose shared-memory images SDL then draws into
+// directly); a renderer the user named (SDL_RENDER_DRIVER) stands.
 SDL_Renderer* make_renderer(SDL_Window* window) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
-    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !software_gl(r)) return r;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !driver || std::strcmp(driver, "x11") != 0 ||
+        !software_gl(r))
+        return r;
     SDL_DestroyRenderer(r);
     // The window's own surface, not a GL texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
