@@ -72,7 +72,8 @@ inline std::vector<int16_t> wav_samples(const std::string& file, int* rate = nul
 }
 
 // Zero crossings of samples [from, to) as a frequency.
-inline double crossing_frequency(const std::vector<int16_t>& s, size_t from, size_t to, int rate) {
+template <class Sample>
+double crossing_frequency(const std::vector<Sample>& s, size_t from, size_t to, int rate) {
     int crossings = 0;
     for (size_t i = from + 1; i < to; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
     return crossings / 2.0 / (double(to - from) / rate);

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/host_test_support.h"
+
 namespace host {
 namespace {
 
-constexpr uint32_t kDivisor440 = 2712;  // 1193182 / 2712 = 439.96 Hz
+using host::testing::crossing_frequency;
 
-double crossing_frequency(const std::vector<float>& s, size_t from, size_t to, int rate) {
-    int crossings = 0;
-    for (size_t i = from + 1; i < to; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
-    return crossings / 2.0 / (double(to - from) / rate);
-}
+constexpr uint32_t kDivisor440 = 2712;  // 1193182 / 2712 = 439.96 Hz
 
 float largest_step(const std::vector<float>& s, size_t from, size_t to) {
     float step = 0;
