@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "flow/display.h"
+#include "render/render_state.h"
 #include "world/create_world.h"
 
 namespace {
@@ -22,6 +23,7 @@ void reset_game_state() {
     renew(view);
     renew(flow);
     renew(platform);
+    renew(render);
     reset_display_state();
     creation_banner_hook = nullptr;
     stored_world_hook = nullptr;

@@ -16,7 +16,6 @@ void run_game() {
 void show_solved() {}
 void show_killed() {}
 void show_map() {}
-void move_pointer() {}
 
 void build_stored_world(uint16_t world_number) {
     static uint8_t record[world_record_size];

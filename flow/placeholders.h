@@ -11,8 +11,6 @@ void run_game();
 void show_solved();
 void show_killed();
 void show_map();
-// The pointer's redraw from the timer tick: here, nothing.
-void move_pointer();
 // The stored-world branch of world creation: here, the world's record and
 // land bitmap are read (with the disk-error screen when that fails) and
 // nothing is built from them yet.

@@ -1,6 +1,6 @@
 #include "platform/timer.h"
 
-#include "flow/placeholders.h"
+#include "render/pointer.h"
 #include "platform/platform_state.h"
 #include "platform/vectors.h"
 

@@ -4,6 +4,7 @@
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
+#include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 
 const bool return_abandons_land_bitmap = false;
@@ -43,4 +44,4 @@ void show_map_page() {}
 
 void clear_whole_screen() { clear_screen(); }
 
-void reset_display_state() {}
+void reset_display_state() { cga_render = CgaRenderState{}; }

@@ -1,0 +1,6 @@
+// The 3-D view: render_view draws one frame (sky, the 64 ground rows cast
+// through the world map, the sky body and the objects far to near) and
+// shows it in step with the display, then redraws the pointer.
+#pragma once
+
+void render_view();
