@@ -54,6 +54,13 @@ OptionsParse parse_options(int argc, char** argv) {
             }
         } else if (arg == "--no-mouse") {
             if (no_value()) o.mouse = false;
+        } else if (arg == "--speed") {
+            std::string s;
+            if (value(s)) {
+                if (s == "period") o.speed = pc::Speed::period;
+                else if (s == "fast") o.speed = pc::Speed::fast;
+                else r.error = "--speed: period or fast, not " + s;
+            }
         } else if (arg == "--wav") {
             value(o.wav);
         } else if (arg.rfind("-", 0) == 0) {
@@ -74,6 +81,8 @@ std::string options_help(const char* program) {
            "  --data DIR         the game's data folder (default " + default_data_folder().string() +
            ")\n"
            "  --no-mouse         run as if no mouse driver were installed\n"
+           "  --speed period|fast  period (default): a frame takes as long to draw as it\n"
+           "                     did on the machines of the time; fast: drawing is free\n"
            "  --wav FILE         write everything the speaker played to FILE (16-bit mono WAV)\n"
            "  --help             show this list\n"
            "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
@@ -127,6 +136,7 @@ int run(int argc, char** argv, const char* program, GameMain main) {
 
     pc::MachineOptions mo;
     mo.mouse = o.mouse;
+    mo.speed = o.speed;
     mo.data_folder = o.data;
 
     if (o.headless) {

@@ -5,6 +5,7 @@
 //   --headless SCRIPT  simulated time driven by an input script (else a window)
 //   --data DIR         the data folder (default: the build's data folder)
 //   --no-mouse         no mouse driver
+//   --speed S          period (frames take the time they took then) or fast
 //   --wav FILE         everything the speaker played, as a 16-bit mono WAV
 //   --help             lists the options
 //
@@ -15,6 +16,8 @@
 
 #include <filesystem>
 #include <string>
+
+#include "pc/machine.h"
 
 namespace host {
 
@@ -29,6 +32,7 @@ struct Options {
     std::filesystem::path data;
     bool mouse = true;
     std::string wav;
+    pc::Speed speed = pc::Speed::period;
 };
 
 struct OptionsParse {

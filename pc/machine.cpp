@@ -73,6 +73,7 @@ void Machine::reset() {
     arm(1);
     poll_countdown_ = kPollInterval;
     frames_ = 0;
+    last_frame_drawn_ = 0;
     picture_.fill(0);
     port_61_ = 0;
     port_3f2_ = 0x0C;  // motors off, controller enabled
@@ -267,6 +268,20 @@ void Machine::hlt() {
         wait_for(next_event());
     }
     deliver_pending();
+}
+
+// The CPU is busy drawing until the frame's time is up: time moves as in a
+// wait, and interrupts are taken on the way when the flag allows.
+void Machine::frame_drawn() {
+    status_streak_ = false;
+    if (options_.speed == Speed::period && host_) {
+        const Nanos due = last_frame_drawn_ + kPeriodFrameTime;
+        while (now_ < due) {
+            wait_for(std::min(due, next_event()));
+            deliver_pending();
+        }
+    }
+    last_frame_drawn_ = now_;
 }
 
 // INT n is PUSHF, CLI and CALL FAR; the IRET or RETF 2 at the end gives

@@ -49,7 +49,14 @@ public:
     virtual void frame(Machine&) {}
 };
 
+// How fast the CPU draws the game's frames (pc::frame_drawn).
+enum class Speed { period, fast };
+// The time a frame's drawing took on a machine of the period, counted from
+// one frame to the next.
+constexpr Nanos kPeriodFrameTime = 40'000'000;
+
 struct MachineOptions {
+    Speed speed = Speed::period;
     bool mouse = true;                  // a mouse driver is installed
     std::filesystem::path data_folder;  // the virtual drive
     std::filesystem::path overlay_folder = DosDrive::default_overlay();
@@ -88,6 +95,7 @@ public:
     void sti();
     void hlt();
     bool interrupt_flag() const { return if_; }
+    void frame_drawn();
     void interrupt(uint8_t n, Regs& r);
     void call_far(FarPtr target, Regs& r);
     FarPtr code_address(Handler h);
@@ -185,6 +193,7 @@ private:
     // The last access was a read of port 0x3DA: a read that would repeat its
     // retrace bit waits for the bit's next change.
     bool status_streak_ = false;
+    Nanos last_frame_drawn_ = 0;
     uint64_t frames_ = 0;  // also the index of the frame whose retrace comes next
     Picture picture_{};
     std::unordered_map<uint32_t, Handler> code_;   // linear address -> routine

@@ -739,5 +739,30 @@ TEST(MachineCurrent, FreshMachinesBecomeCurrent) {
     EXPECT_THROW(Machine::current(), std::logic_error);
 }
 
+// A frame drawn at period speed keeps the CPU busy until 40 ms after the
+// previous one; the timer ticks meanwhile. At fast speed it costs nothing.
+TEST(MachineSpeed, PeriodFramesAreSpacedAndTicksGoOnMeanwhile) {
+    struct Case {
+        Speed speed;
+        Nanos second_frame_at;
+    };
+    for (const Case& c : {Case{Speed::period, 2 * kPeriodFrameTime}, Case{Speed::fast, 0}}) {
+        MachineOptions o;
+        o.speed = c.speed;
+        Machine m(o);
+        m.make_current();
+        FakeHost host;
+        m.set_host(&host);
+        m.advance_to(0);
+        pc::frame_drawn();  // the first frame: 40 ms after power-on
+        pc::frame_drawn();
+        EXPECT_EQ(m.now(), c.second_frame_at);
+        // The BIOS tick count at 18.2 Hz went on while the CPU drew.
+        const uint8_t* bda = m.memory() + 0x46C;
+        EXPECT_EQ(bda[0], c.speed == Speed::period ? 1 : 0);
+        m.set_host(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace pc

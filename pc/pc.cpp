@@ -41,6 +41,8 @@ void call_far(FarPtr target, Regs& r) {
 
 FarPtr code_address(Handler h) { return at_safe_point().code_address(h); }
 
+void frame_drawn() { at_safe_point().frame_drawn(); }
+
 uint8_t* memory() { return Machine::current().memory(); }
 
 uint8_t in8(uint16_t port) { return at_safe_point().in8(port); }

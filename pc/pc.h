@@ -63,6 +63,15 @@ void call_far(FarPtr target, Regs& r);
 // handler always gets the same address. The byte there is not an IRET.
 FarPtr code_address(Handler h);
 
+// The game has drawn a frame of its view. On the machines of the period
+// drawing took a good part of a tenth of a second, and the game's controls
+// (turning per frame, the journey of eight frames) were made for that: so
+// that they feel as they did, the machine can model the time drawing took.
+// At Speed::period a frame is drawn no sooner than kPeriodFrameTime after
+// the previous one, the CPU busy meanwhile (the timer ticks and interrupts
+// are taken as they come); at Speed::fast drawing is free.
+void frame_drawn();
+
 // --- Memory and ports --------------------------------------------------
 // The 1 MiB address space: vector table at 0, BIOS data at 0x400, CGA
 // display memory at 0xB8000. Plain memory: no safe point.

@@ -13,6 +13,7 @@
 void render_view() {
     if (render.flash_countdown != 0 && --render.flash_countdown == 0) render.flash_done = 1;
     build_row_rays(play.player_x, play.player_y, play.view_heading);
+    pc::frame_drawn();
     if (render.no_screen_copy == 0) {
         wait_retrace();
         render.pointer_drawn = 0;
