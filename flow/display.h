@@ -36,6 +36,26 @@ void leave_quit_prompt();
 // After a killed game: the map of show_map on the page that is shown and
 // printed on (EGA page 0).
 void show_map_page();
+// The solved screen's text went to the page printed on: the EGA build
+// shows page 0.
+void show_printed_page();
+
+// The killed screen, over the map and the killed text. Both EGA pages
+// hold the map first; the trunk of a tree or a palm stands under its
+// crown; the CGA build keeps the area the frames are drawn over; a frame
+// is drawn, waits 8 display frames and is shown; the wipe waits 25 frames
+// and fills the screen with the killer's colour; after it the screen
+// waits for a key (the EGA build drops one pending code first).
+void keep_killed_map();
+void draw_killed_trunk();
+void start_killed_animation();
+void show_killed_frame(int set);
+void wipe_killed_screen(uint16_t killer);
+void wait_after_wipe();
+// The obelisk's three parts, full size, standing in the middle of the
+// killed screen.
+void draw_obelisk_picture();
+
 // After the killed screen: the whole screen (both EGA pages) to colour 0.
 void clear_whole_screen();
 

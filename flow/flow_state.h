@@ -14,6 +14,7 @@ struct FlowState {
     uint16_t first_world_solved = 0;
     uint16_t map_no_wait = 0;
     uint16_t killer = 0;  // what killed the player, 0..8 (set by play)
+    uint16_t tree_pass_count = 0;  // passes of the arboreal tree on the killed screen
 
     // How far start-up has taken the machine over, for the way out:
     // 1 the video mode is set, 2 also both handlers are installed.

@@ -5,12 +5,6 @@
 
 #include <cstdint>
 
-// One game: here, until Esc ends it (game_result 3).
-void run_game();
-// The solved and killed screens and the map view: here, nothing.
-void show_solved();
-void show_killed();
-void show_map();
 // The stored-world branch of world creation: here, the world's record and
 // land bitmap are read (with the disk-error screen when that fails) and
 // nothing is built from them yet.

@@ -1,9 +1,12 @@
 #include "flow/screens.h"
 
+#include <iterator>
+
 #include "flow/display.h"
 #include "flow/flow_state.h"
 #include "flow/text.h"
 #include "platform/input.h"
+#include "platform/platform_state.h"
 #include "platform/timer.h"
 #include "world/world_map.h"
 
@@ -22,6 +25,10 @@ constexpr TextRecord<17> kKillers[9] = {
     {22, 18, "THE QUICKSAND   "}, {22, 18, "THE SEA         "}, {22, 18, "THE OBELISK     "},
 };
 constexpr TextRecord kAncients{10, 20, "   THE ANCIENTS "};
+
+constexpr TextRecord kSolvedName{11, 6, "KESTRALUNDE"};
+constexpr TextRecord kSolvedIn{5, 9, "SOLVED IN     MINS AND    SECS"};
+constexpr int solved_wait_frames = 500;
 
 void print_main_display() {
     print_text(kName.bytes);
@@ -45,18 +52,42 @@ void print_typed_digits() {
     print_text(field);
 }
 
+// Keys pressed while a typed digit stands for its pause, in order.
+struct PendingKeys {
+    uint8_t codes[8] = {};
+    int count = 0, next = 0;
+};
+
+// MEND: the pause after each digit is taken a frame at a time, keeping the
+// keys that arrive meanwhile, so that a number typed at a normal speed
+// loses none of its digits.
+void pause_keeping_keys(int frames, PendingKeys& keys) {
+    keys = PendingKeys{};
+    for (int i = 0; i < frames; ++i) {
+        wait_retrace();
+        uint8_t code = poll_input();
+        if (code != 0 && keys.count < int(std::size(keys.codes))) keys.codes[keys.count++] = code;
+    }
+}
+
+uint8_t next_entry_code(PendingKeys& keys) {
+    if (keys.next < keys.count) return keys.codes[keys.next++];
+    return wait_for_input();
+}
+
 // The number entry; returns when it closes (Return).
 void number_entry() {
+    PendingKeys keys;
     start_entry();
     for (;;) {
-        uint8_t code = wait_for_input();
+        uint8_t code = next_entry_code(keys);
         if (code == input_backspace) {
             start_entry();
         } else if (code >= '0' && code <= '9' && flow.digit_count < 4) {
             flow.digit_buffer[flow.digit_count] = char(code);
             ++flow.digit_count;
             print_typed_digits();
-            wait_frames(19);
+            pause_keeping_keys(19, keys);
         } else if (code == input_return) {
             if (flow.digit_count == 0) return;
             uint16_t value = typed_value();
@@ -97,6 +128,78 @@ int select_world() {
         clear_lower_screen();
         wait_frames(35);
     }
+}
+
+void show_solved() {
+    with_overlay([] {
+        print_text(kSolvedName.bytes);
+        print_text(kSolvedIn.bytes);
+        print_number(world.world_number, 23, 6);
+        print_number(uint16_t(platform.clock_minutes), 13, 9);
+        print_number(uint16_t(platform.clock_seconds), 25, 9);
+    });
+    show_printed_page();
+    poll_input();
+    for (int i = 0; i < solved_wait_frames; ++i) {
+        wait_retrace();
+        if (poll_input() != 0) break;
+    }
+    wait_frames(25);
+}
+
+namespace {
+
+// The killers that stand and move on the killed screen, and the sprite
+// sets of their ten frames.
+constexpr uint8_t killed_frames[5][10] = {
+    {10, 11, 12, 13, 14, 15, 14, 13, 12, 11},  // the necromancer
+    {4, 5, 6, 7, 4, 5, 6, 7, 4, 5},            // the arboreal tree
+    {20, 21, 22, 23, 24, 25, 24, 23, 22, 21},  // the blood egg
+    {31, 32, 33, 34, 35, 36, 35, 34, 33, 32},  // the lost souls
+    {37, 37, 37, 37, 37, 37, 37, 37, 37, 37},  // the palm tree
+};
+// MEND: every fifth pass of the arboreal tree shows it rising out of the
+// ground, where the old frame step would have run before its list.
+constexpr uint8_t tree_rising_frames[10] = {0, 1, 2, 3, 4, 5, 6, 7, 4, 5};
+constexpr uint16_t tree_passes = 4;
+
+// Ten frames a pass until a key is pressed.
+void animate_killer(uint16_t killer) {
+    start_killed_animation();
+    for (;;) {
+        const uint8_t* frames = killed_frames[killer];
+        if (killer == 1 && flow.tree_pass_count == tree_passes) {
+            frames = tree_rising_frames;
+            flow.tree_pass_count = 0;
+        }
+        for (int f = 0; f < 10; ++f) {
+            show_killed_frame(frames[f]);
+            if (poll_input() != 0) return;
+        }
+        if (killer == 1 && frames != tree_rising_frames) ++flow.tree_pass_count;
+    }
+}
+
+}  // namespace
+
+void show_killed() {
+    poll_input();
+    flow.tree_pass_count = 0;
+    keep_killed_map();
+    const uint16_t killer = flow.killer;
+    if (killer == 8) {
+        draw_obelisk_picture();
+        wait_for_input();
+        return;
+    }
+    if (killer >= 5) {
+        wipe_killed_screen(killer);
+        with_overlay([] { print_killed_text(); });
+        wait_after_wipe();
+        return;
+    }
+    if (killer == 1 || killer == 4) draw_killed_trunk();
+    animate_killer(killer);
 }
 
 void print_killed_text() {

@@ -18,5 +18,10 @@ uint16_t typed_value();
 // is within best_world, and applies the unlock code.
 void accept_typed_value(uint16_t value);
 
+// The screens after a game: the solved screen over the last view, the
+// killed screen over the map.
+void show_solved();
+void show_killed();
+
 // " YOU WERE KILLED BY " and the killer's name, with the flags as they are.
 void print_killed_text();

@@ -326,7 +326,7 @@ TEST(START_UP_SUITE, SolveBelowBestWorldDoesNotOpenTheProgressFile) {
         finish_game();  // an open of G.BIN would fail and show the error screen
         flow.game_result = 0x77;
         for (;;) pc::hlt();
-    }, "wait 1\n", data);
+    }, "wait 10\n", data);  // the solved screen's wait
     EXPECT_EQ(flow.game_result, 0x77);
     EXPECT_EQ(world.world_number, 21);
 }
@@ -591,7 +591,7 @@ TEST(START_UP_SUITE, AKilledGameEndsOnAClearScreen) {
         finish_game();
         reached = true;
         for (;;) pc::hlt();
-    }, "wait 0.5\n", data);
+    }, "wait 3\nkey Space\nwait 0.5\n", data);  // the killed screen waits for a key
     ASSERT_TRUE(reached);
     EXPECT_EQ(platform.pointer_mode, 0);
     EXPECT_EQ(flow.map_no_wait, 0);

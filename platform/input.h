@@ -19,6 +19,10 @@ enum : uint8_t {
     input_tab = 0x0B,
     input_backspace = 0x82,
     input_f1 = 0xF1,
+    input_f2 = 0xF2,
+    input_f3 = 0xF3,
+    input_f5 = 0xF5,
+    input_f6 = 0xF6,
     input_f7 = 0xF7,
     input_f10 = 0xFA,
 };

@@ -46,6 +46,18 @@ void init_mouse() {
     wait_frames(500);
 }
 
+void set_mouse_position(int16_t x, int16_t y) {
+    if (platform.mouse_in_use == 1) mouse_call(4, uint16_t(x), uint16_t(y));
+}
+
+int16_t read_mouse_motion() {
+    if (platform.mouse_in_use != 1) return 0;
+    pc::Regs r;
+    r.ax = 0x0B;
+    pc::interrupt(0x33, r);
+    return int16_t(r.cx);
+}
+
 void release_mouse() {
     if (platform.mouse_in_use == 1) mouse_call(0);
 }

@@ -18,6 +18,9 @@ void start_game_display();
 // renders one frame; the CGA build shows nothing yet).
 void first_game_picture();
 
+// F5: the CGA build's other palette; nothing in the EGA build.
+void palette_key();
+
 // The normal sky again (when an egg is chosen).
 void restore_normal_sky();
 // The egg warning on the egg countdown's value (called while eggs remain):

@@ -17,6 +17,9 @@ constexpr uint16_t cga_offset(int y, int column_byte) {
     return uint16_t(cga_bank_bytes * (y % 2) + cga_line_bytes * (y / 2) + column_byte);
 }
 
+// Pixels x0..x1 of line y to a colour 0..3.
+void cga_fill_pixels(int y, int x0, int x1, int colour);
+
 // INT 10h function 0Bh, BH = 1: palette 0 or 1.
 void select_cga_palette(int palette);
 

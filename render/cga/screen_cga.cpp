@@ -9,6 +9,15 @@
 
 const bool return_abandons_land_bitmap = false;
 
+void cga_fill_pixels(int y, int x0, int x1, int colour) {
+    uint8_t* line = cga_screen() + cga_offset(y, 0);
+    for (int x = x0; x <= x1; ++x) {
+        const int shift = 6 - 2 * (x % 4);
+        uint8_t& b = line[x / 4];
+        b = uint8_t((b & ~(3 << shift)) | (colour << shift));
+    }
+}
+
 void select_cga_palette(int palette) {
     pc::Regs r;
     r.ax = 0x0B00;

@@ -12,3 +12,4 @@ void egg_warning(uint16_t) {}
 uint16_t death_flash_colour(DeathCause) { return 0; }
 void death_ending() { flow.game_result = 2; }
 void dissolve_into_solved_view(uint16_t) {}
+void palette_key() {}

@@ -1,0 +1,20 @@
+// One game: run_game plays the world just created until it is solved,
+// the player is killed or Esc ends it, and leaves game_result 1, 2 or 3.
+#pragma once
+
+#include <cstdint>
+
+void run_game();
+
+// The state every game starts with (the world's own values come from
+// world creation; what is kept from game to game is left alone).
+void start_game_state();
+
+// One pass of the game loop.
+void game_pass();
+
+// At the ends of the pointer's range the view turns 2 degrees a pass.
+void edge_turning();
+
+// A heading brought back into 0..359.
+int16_t normal_heading(int heading);
