@@ -62,7 +62,6 @@ struct PendingKeys {
 // keys that arrive meanwhile, so that a number typed at a normal speed
 // loses none of its digits.
 void pause_keeping_keys(int frames, PendingKeys& keys) {
-    keys = PendingKeys{};
     for (int i = 0; i < frames; ++i) {
         wait_retrace();
         uint8_t code = poll_input();
@@ -71,7 +70,11 @@ void pause_keeping_keys(int frames, PendingKeys& keys) {
 }
 
 uint8_t next_entry_code(PendingKeys& keys) {
-    if (keys.next < keys.count) return keys.codes[keys.next++];
+    if (keys.next < keys.count) {
+        uint8_t code = keys.codes[keys.next++];
+        if (keys.next == keys.count) keys = PendingKeys{};
+        return code;
+    }
     return wait_for_input();
 }
 

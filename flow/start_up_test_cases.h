@@ -237,6 +237,23 @@ TEST(START_UP_SUITE, EntryWaitsAfterEachDigitAndAfterClosing) {
     EXPECT_EQ(world.world_number, 12);
 }
 
+// A number typed at a normal speed (a key every 100 ms, well within each
+// digit's pause) keeps every digit, in order, and a Return typed straight
+// after them closes the entry on the whole number.
+TEST(START_UP_SUITE, DigitsTypedQuicklyAllArrive) {
+    fs::path data = make_data_folder("fast_digits", 9999);
+    struct Case {
+        const char* typed;
+        uint16_t world;
+    };
+    for (Case c : {Case{"9607", 9607}, Case{"123", 123}, Case{"4005", 4005}}) {
+        RunResult r = run(game_main, std::string(to_selection) + "key Return\nwait 0.4\ntype " + c.typed +
+                                         "\nkey Return\nwait 2\n", data);
+        EXPECT_EQ(world.world_number, c.world) << c.typed;
+        EXPECT_EQ(text_at(*r.machine, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
+    }
+}
+
 TEST(START_UP_SUITE, UnlockCodeOnlyAfterWorldOneIsSolved) {
     fs::path data = make_data_folder("unlock", 12);
     const std::string code = "key Return\nwait 0.4\nkey 3\nwait 0.4\nkey 7\nwait 0.4\nkey 0\nwait 0.4\nkey 5\nwait 0.4\n"
