@@ -37,6 +37,17 @@ void set_start_address(uint16_t offset) {
     pc::out16(0x3D4, uint16_t((offset & 0xFF) << 8 | 0x0D));
 }
 
+void page_flip() {
+    const uint16_t drawn = ega_display.draw_page_offset;
+    wait_retrace();
+    pc::cli();
+    set_start_address(drawn);
+    pc::sti();
+    wait_retrace();
+    ega_display.page_zero_shown = drawn == 0 ? 1 : 0;
+    ega_display.draw_page_offset = drawn == 0 ? ega_page_one : 0;
+}
+
 void show_page_zero() {
     wait_retrace();
     set_start_address(0);
@@ -53,6 +64,22 @@ void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour) {
     set_function(0);
     set_map_mask(0x0F);
     for (uint16_t i = 0; i < count; ++i) pc::ega_write(uint16_t(offset + i), 0);
+}
+
+void fill_pixels(uint16_t page, int y, int x0, int x1, uint8_t colour) {
+    set_mode_register(0);
+    set_set_reset(colour);
+    set_set_reset_enable(0x0F);
+    set_function(0);
+    set_map_mask(0x0F);
+    for (int b = x0 / 8; b <= x1 / 8; ++b) {
+        const int from = b * 8 < x0 ? x0 - b * 8 : 0, to = b * 8 + 7 > x1 ? x1 - b * 8 : 7;
+        set_bit_mask(uint8_t((0xFF >> from) & (0xFF << (7 - to))));
+        const uint16_t at = uint16_t(page + 40 * y + b);
+        pc::ega_read(at);  // the latches keep the pixels outside the mask
+        pc::ega_write(at, 0);
+    }
+    set_bit_mask(0xFF);
 }
 
 void copy_through_latches(uint16_t from, uint16_t to, uint16_t count) {

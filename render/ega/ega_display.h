@@ -9,6 +9,8 @@
 
 constexpr uint16_t ega_page_bytes = 8000;  // per plane
 constexpr uint16_t ega_page_one = 8000;
+// What lies outside the view is drawn on both pages alike.
+constexpr uint16_t both_pages[2] = {0, ega_page_one};
 
 struct RegisterShadows {
     uint8_t mode = 0;           // graphics controller 5 (the write mode)
@@ -23,6 +25,10 @@ struct EgaDisplay {
     uint16_t page_zero_shown = 1;
     uint16_t draw_page_offset = ega_page_one;
     RegisterShadows register_shadows;
+    // The sky's colour in play: 9 normally, 12, 0 and 15 while an egg warns.
+    uint16_t sky_colour = 9;
+    // Frames of the sky flash still to draw (the egg warning sets 6).
+    uint16_t flash_frames_left = 0;
 };
 
 extern EgaDisplay ega_display;
@@ -44,11 +50,20 @@ void set_graphics_register(uint8_t index, uint8_t value);
 // CRT controller start address: the page the display shows from the next
 // retrace on.
 void set_start_address(uint16_t offset);
+// Shows the page just drawn at the next retrace, waits for the one after,
+// and directs drawing to the other page.
+void page_flip();
+// Sprite set `set` at full size in the killed screen's square (x 128,
+// line 70) of the page at `page`; colour 8 is transparent.
+void draw_killed_sprite(uint16_t page, int set);
 // Shows page 0 between two retraces and directs drawing to page 1.
 void show_page_zero();
 
 // `count` bytes from `offset` to `colour` in all four planes, through
 // set/reset (write mode 0, bit mask 0xFF, function replace).
 void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour);
+// Pixels x0..x1 of line y of the page at `page` to `colour` (set/reset
+// through the bit mask).
+void fill_pixels(uint16_t page, int y, int x0, int x1, uint8_t colour);
 // `count` bytes from `from` to `to` in all four planes, through the latches.
 void copy_through_latches(uint16_t from, uint16_t to, uint16_t count);

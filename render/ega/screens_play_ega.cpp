@@ -1,15 +1,7 @@
-// Until the EGA build's drawing of play lands: nothing shown.
+// Until the EGA build's sprite blitter lands: the killed screen's sprites
+// and the obelisk's picture are not drawn.
 #include "flow/display.h"
-#include "play/map_view.h"
-#include "platform/input.h"
+#include "render/ega/ega_display.h"
 
-void show_printed_page() {}
-void keep_killed_map() {}
-void draw_killed_trunk() {}
-void start_killed_animation() {}
-void show_killed_frame(int) {}
-void wipe_killed_screen(uint16_t) {}
-void wait_after_wipe() { wait_for_input(); }
+void draw_killed_sprite(uint16_t, int) {}
 void draw_obelisk_picture() {}
-void draw_map(MapWindow) {}
-void leave_map(uint16_t remembered_mode) { restore_map_mode(remembered_mode); }
