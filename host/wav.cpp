@@ -1,5 +1,8 @@
 #include "host/wav.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,22 +21,36 @@ void put32(uint8_t* p, uint32_t v) {
     put16(p + 2, uint16_t(v >> 16));
 }
 
+// 0 or the errno value.
+int write_at(int fd, const uint8_t* p, size_t n, uint64_t at) {
+    while (n) {
+        ssize_t w = ::pwrite(fd, p, n, off_t(at));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return errno;
+        if (w == 0) return ENOSPC;
+        p += w, n -= size_t(w), at += uint64_t(w);
+    }
+    return 0;
+}
+
+constexpr uint64_t kHeaderBytes = 44;
+
 }  // namespace
 
 WavWriter::~WavWriter() {
     std::string ignored;
-    if (file_) close(ignored);
+    if (fd_ >= 0) close(ignored);
 }
 
 bool WavWriter::open(const std::filesystem::path& file, int sample_rate, std::string& error) {
-    file_ = std::fopen(file.c_str(), "wb");
-    if (!file_) {
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
         error = std::strerror(errno);
         return false;
     }
     rate_ = sample_rate;
     samples_ = 0;
-    failed_ = false;
+    failed_ = 0;
     header();
     return true;
 }
@@ -54,28 +71,29 @@ void WavWriter::header() {
     put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     put32(h + 40, uint32_t(data));
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, sizeof h, 1, file_) != 1)
-        failed_ = true;
-    std::fseek(file_, 0, SEEK_END);
+    if (int e = write_at(fd_, h, sizeof h, 0); e && !failed_) failed_ = e;
 }
 
 void WavWriter::write(const std::vector<float>& samples) {
-    if (!file_ || samples.empty()) return;
-    std::vector<uint8_t> bytes(samples.size() * 2);
+    if (fd_ < 0 || samples.empty() || failed_) return;
+    bytes_.resize(samples.size() * 2);
     for (size_t i = 0; i < samples.size(); ++i) {
         float s = std::clamp(samples[i], -1.f, 1.f);
-        put16(&bytes[2 * i], uint16_t(int16_t(std::lround(s * 32767.f))));
+        put16(&bytes_[2 * i], uint16_t(int16_t(std::lround(s * 32767.f))));
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (int e = write_at(fd_, bytes_.data(), bytes_.size(), kHeaderBytes + samples_ * 2)) {
+        failed_ = e;
+        return;
+    }
     samples_ += samples.size();
+    header();
 }
 
 bool WavWriter::close(std::string& error) {
-    if (!file_) return true;
-    header();
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    if (failed_) error = "write failed";
+    if (fd_ < 0) return true;
+    if (::close(fd_) != 0 && !failed_) failed_ = errno;
+    fd_ = -1;
+    if (failed_) error = std::strerror(failed_);
     return !failed_;
 }
 

@@ -1,8 +1,10 @@
-// A 16-bit mono PCM WAV file written as the samples come.
+// A 16-bit mono PCM WAV file written as the samples come. Its header is
+// kept true after every piece, so that a capture cut short (a kill, a
+// signal, the display going away) holds a playable file of the sound up to
+// the cut.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,18 +20,20 @@ public:
 
     // False (with the reason) when the file cannot be created.
     bool open(const std::filesystem::path& file, int sample_rate, std::string& error);
-    bool is_open() const { return file_ != nullptr; }
-    // Samples in -1..1, clipped.
+    bool is_open() const { return fd_ >= 0; }
+    // Samples in -1..1, clipped: written after those before, then the
+    // header says they are there.
     void write(const std::vector<float>& samples);
-    // Completes the header; false when anything could not be written.
+    // False when anything could not be written.
     bool close(std::string& error);
 
 private:
     void header();
-    FILE* file_ = nullptr;
+    int fd_ = -1;
     int rate_ = 0;
     uint64_t samples_ = 0;
-    bool failed_ = false;
+    int failed_ = 0;  // the first errno value met
+    std::vector<uint8_t> bytes_;
 };
 
 }  // namespace host
