@@ -51,13 +51,13 @@ bool WavWriter::open(const std::filesystem::path& file, int sample_rate, std::st
     rate_ = sample_rate;
     samples_ = 0;
     failed_ = 0;
+    full_ = false;
     header();
     return true;
 }
 
 void WavWriter::header() {
-    // RIFF sizes are 32-bit; a longer capture keeps the largest it can say.
-    uint64_t data = std::min<uint64_t>(samples_ * 2, 0xFFFFFFFFu - 36);
+    uint64_t data = samples_ * 2;
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
     put32(h + 4, uint32_t(36 + data));
@@ -75,9 +75,14 @@ void WavWriter::header() {
 }
 
 void WavWriter::write(const std::vector<float>& samples) {
-    if (fd_ < 0 || samples.empty() || failed_) return;
-    bytes_.resize(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
+    if (fd_ < 0 || samples.empty() || failed_ || full_) return;
+    size_t n = samples.size();
+    if (n > (max_data_ - samples_ * 2) / 2) {
+        n = size_t((max_data_ - samples_ * 2) / 2);
+        full_ = true;
+    }
+    bytes_.resize(n * 2);
+    for (size_t i = 0; i < n; ++i) {
         float s = std::clamp(samples[i], -1.f, 1.f);
         put16(&bytes_[2 * i], uint16_t(int16_t(std::lround(s * 32767.f))));
     }
@@ -85,7 +90,7 @@ void WavWriter::write(const std::vector<float>& samples) {
         failed_ = e;
         return;
     }
-    samples_ += samples.size();
+    samples_ += n;
     header();
 }
 
@@ -94,7 +99,8 @@ bool WavWriter::close(std::string& error) {
     if (::close(fd_) != 0 && !failed_) failed_ = errno;
     fd_ = -1;
     if (failed_) error = std::strerror(failed_);
-    return !failed_;
+    else if (full_) error = "the sound went on past the most a WAV file holds, and is kept up to there";
+    return !failed_ && !full_;
 }
 
 }  // namespace host

@@ -13,7 +13,10 @@ namespace host {
 
 class WavWriter {
 public:
-    WavWriter() = default;
+    // The most sound a WAV file can hold: its sizes are 32-bit.
+    static constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFu - 36;
+
+    explicit WavWriter(uint64_t max_data_bytes = kMaxDataBytes) : max_data_(max_data_bytes) {}
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -24,12 +27,15 @@ public:
     // Samples in -1..1, clipped: written after those before, then the
     // header says they are there.
     void write(const std::vector<float>& samples);
-    // False when anything could not be written.
+    // False when anything could not be written, or the sound went on past
+    // what the file can hold (kept up to there).
     bool close(std::string& error);
 
 private:
     void header();
     int fd_ = -1;
+    uint64_t max_data_;
+    bool full_ = false;
     int rate_ = 0;
     uint64_t samples_ = 0;
     int failed_ = 0;  // the first errno value met

@@ -42,6 +42,20 @@ TEST(Wav, TheHeaderIsTrueAfterEveryPiece) {
     EXPECT_EQ(wav_samples(file), expect);
 }
 
+TEST(Wav, SoundPastWhatTheFileCanHoldIsKeptUpToThereAndSaid) {
+    TempDir dir;
+    const std::string file = dir.file("full.wav");
+    WavWriter w(10);  // five samples at most
+    std::string error;
+    ASSERT_TRUE(w.open(file, 48000, error)) << error;
+    w.write(std::vector<float>(3, 0.5f));
+    w.write(std::vector<float>(3, -0.5f));
+    w.write(std::vector<float>(3, 0.25f));
+    EXPECT_EQ(wav_samples(file), (std::vector<int16_t>{16384, 16384, 16384, -16384, -16384}));
+    EXPECT_FALSE(w.close(error));
+    EXPECT_NE(error.find("the most a WAV file holds"), std::string::npos) << error;
+}
+
 TEST(Wav, AWriteThatFailsIsSaidWithTheSystemsReason) {
     WavWriter w;
     std::string error;
