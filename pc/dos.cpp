@@ -371,8 +371,9 @@ uint16_t DosDrive::make_writable(File& f, uint32_t at, uint32_t count) {
             return 0;
         }
         if (f.in_overlay || !unwritable(e) || overlay_.folder().empty()) {
+            bool no_copy = !f.in_overlay && unwritable(e);
             report("cannot write " + f.path.string() + ": " + host_error_text(e) +
-                   (f.in_overlay || overlay_.folder().empty() ? "" : "; no folder is given for a saved copy"));
+                   (no_copy ? "; no folder is given for a saved copy" : ""));
             return dos_error_of(e, true);
         }
     } else if (overlay_.folder().empty()) {

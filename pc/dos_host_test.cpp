@@ -183,6 +183,32 @@ TEST_F(DosHostTest, WithoutAFolderForACopyAReadOnlyDataFolderSaysWhy) {
     EXPECT_EQ(said({"cannot write " + (data_ / "G.BIN").string(), "read-only", "no folder"}), 1) << all_said();
 }
 
+TEST_F(DosHostTest, ADataFileTheHostWillNotWriteGoesToTheCopyOrTheWriteSaysWhy) {
+    for (bool overlay : {true, false}) {
+        SCOPED_TRACE(overlay ? "with a folder for the copy" : "without");
+        fresh();
+        if (!overlay) dos_.set_folder(data_, {});
+        uint16_t h = open_ok("G.BIN");
+        fail_host({HostCall::open, "G.BIN", EACCES});  // its reopening for writing
+        seek(h, 0, 40960);
+        uint8_t b[2] = {2, 1};
+        Regs r = write(h, b, 2);
+        close(h);
+        EXPECT_EQ(r.carry, !overlay);
+        EXPECT_EQ(read_file(data_ / "G.BIN"), g_);
+        if (overlay) {
+            EXPECT_EQ(progress(), 0x0102);
+            EXPECT_TRUE(lines_.empty()) << all_said();
+        } else {
+            EXPECT_EQ(r.ax, 5);
+            EXPECT_EQ(said({"cannot write " + (data_ / "G.BIN").string() + ": " + std::strerror(EACCES) +
+                            "; no folder is given for a saved copy"}),
+                      1)
+                << all_said();
+        }
+    }
+}
+
 // --- the first save's temporary file --------------------------------------
 
 TEST_F(DosHostTest, PlantedLinksAndLeftoversAtTheTemporaryNamesAreNeverFollowed) {
