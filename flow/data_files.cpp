@@ -37,37 +37,63 @@ DataFile table_data_file(TableFile table) {
     return {table_file_name(table), uint16_t(table_file_size(table))};
 }
 
-// What went wrong with a file at start-up, for the terminal.
-enum class Trouble { none, missing, unreadable, short_file };
+// What went wrong with a file at start-up, for the terminal: its kind,
+// the DOS error code where DOS gave one, and the length found.
+struct Trouble {
+    enum class Kind { none, missing, folder, cannot_open, cannot_read, short_file, too_large } kind = Kind::none;
+    uint16_t error = 0;
+    uint32_t length = 0;
+};
+using TroubleKind = Trouble::Kind;
 
-Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it, int32_t& length) {
-    length = 0;
+// The most a DOS file can say of its length: a host file of 4 GiB or more.
+constexpr uint32_t length_at_limit = 0xFFFFFFFF;
+
+Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
+    Trouble t;
     int handle = dos::open(file.name);
-    if (handle < 0) return Trouble::missing;
-    length = dos::length(handle);
-    Trouble t = Trouble::none;
-    if (length < 0) {
-        t = Trouble::unreadable;
-    } else if (length < file.size) {
-        t = Trouble::short_file;
+    if (handle < 0) {
+        t.error = uint16_t(-handle);
+        // DOS refuses a folder as it refuses a file it may not open; its
+        // attributes tell the two apart.
+        int attributes = t.error == 5 ? dos::attributes(file.name) : -1;
+        if (attributes >= 0 && (attributes & 0x10)) t.kind = TroubleKind::folder;
+        else t.kind = t.error == 2 ? TroubleKind::missing : TroubleKind::cannot_open;
+        return t;
+    }
+    if (!dos::length(handle, t.length)) {
+        t.kind = TroubleKind::cannot_read;
+    } else if (t.length < file.size) {
+        t.kind = TroubleKind::short_file;
+    } else if (t.length == length_at_limit) {
+        t.kind = TroubleKind::too_large;
     } else if (read_it) {
         uint16_t got = 0;
-        if (!dos::seek(handle, 0) || !dos::read(handle, scratch, file.size, got)) t = Trouble::unreadable;
-        else if (got < file.size) t = Trouble::short_file, length = got;
+        if (!dos::seek(handle, 0) || !dos::read(handle, scratch, file.size, got, &t.error))
+            t.kind = TroubleKind::cannot_read;
+        else if (got < file.size) t.kind = TroubleKind::short_file, t.length = got;
     }
     dos::close(handle);
     return t;
 }
 
-[[noreturn]] void report_and_leave(const DataFile& file, Trouble t, int32_t length) {
+[[noreturn]] void report_and_leave(const DataFile& file, Trouble t) {
     char folder[128];
     dos::current_directory(folder, sizeof folder);
     char what[96];
-    switch (t) {
-    case Trouble::missing: std::snprintf(what, sizeof what, "is missing"); break;
-    case Trouble::unreadable: std::snprintf(what, sizeof what, "cannot be read"); break;
+    switch (t.kind) {
+    case TroubleKind::missing: std::snprintf(what, sizeof what, "is missing"); break;
+    case TroubleKind::folder: std::snprintf(what, sizeof what, "is a folder, not a file"); break;
+    case TroubleKind::cannot_open:
+        std::snprintf(what, sizeof what, "cannot be opened (%s)", dos::error_text(t.error));
+        break;
+    case TroubleKind::too_large: std::snprintf(what, sizeof what, "is far too large (4 GiB or more)"); break;
+    case TroubleKind::short_file:
+        std::snprintf(what, sizeof what, "is too short (%lu of %u bytes)", (unsigned long)t.length, unsigned(file.size));
+        break;
     default:
-        std::snprintf(what, sizeof what, "is too short (%ld of %u bytes)", long(length), unsigned(file.size));
+        if (t.error) std::snprintf(what, sizeof what, "cannot be read (%s)", dos::error_text(t.error));
+        else std::snprintf(what, sizeof what, "cannot be read");
         break;
     }
     char message[400];
@@ -91,29 +117,24 @@ void motors_off() { pc::out8(0x3F2, 0x0F); }
 void check_data_files() {
     // The scratch is the picture area, which the loads fill afterwards.
     uint8_t* scratch = flow.picture_buffer;
-    int32_t length = 0;
-    for (TableFile table : table_files) {
-        DataFile f = table_data_file(table);
-        if (Trouble t = examine(f, scratch, true, length); t != Trouble::none) report_and_leave(f, t, length);
-    }
-    for (const DataFile& f : picture_files)
-        if (Trouble t = examine(f, scratch, true, length); t != Trouble::none) report_and_leave(f, t, length);
+    auto check = [&](const DataFile& f, bool read_it) {
+        if (Trouble t = examine(f, scratch, read_it); t.kind != TroubleKind::none) report_and_leave(f, t);
+    };
+    for (TableFile table : table_files) check(table_data_file(table), true);
+    for (const DataFile& f : picture_files) check(f, true);
     // The record file is only measured: it is read world by world later.
-    if (Trouble t = examine(world_record_file, scratch, false, length); t != Trouble::none)
-        report_and_leave(world_record_file, t, length);
-    if (Trouble t = examine(progress_file, scratch, false, length); t != Trouble::none)
-        report_and_leave(progress_file, t, length);
+    check(world_record_file, false);
+    check(progress_file, false);
     uint8_t word[2];
     if (!read_at(progress_file.name, progress_offset, word, 2))
-        report_and_leave(progress_file, Trouble::unreadable, length);
+        report_and_leave(progress_file, {TroubleKind::cannot_read});
     motors_off();
 }
 
 void load_start_up_file(const DataFile& file, uint8_t* dest) {
     if (!read_at(file.name, 0, dest, file.size)) {
-        int32_t length = 0;
-        Trouble t = examine(file, flow.picture_buffer, false, length);
-        report_and_leave(file, t == Trouble::none ? Trouble::unreadable : t, length);
+        Trouble t = examine(file, flow.picture_buffer, false);
+        report_and_leave(file, t.kind == TroubleKind::none ? Trouble{TroubleKind::cannot_read} : t);
     }
 }
 
@@ -121,7 +142,7 @@ void load_tables() {
     uint8_t bytes[1444];
     for (TableFile table : table_files) {
         DataFile f = table_data_file(table);
-        if (f.size > sizeof bytes) report_and_leave(f, Trouble::unreadable, 0);
+        if (f.size > sizeof bytes) report_and_leave(f, {TroubleKind::cannot_read});
         load_start_up_file(f, bytes);
         store_table_file(table, std::span<const uint8_t>(bytes, f.size));
     }
@@ -129,10 +150,7 @@ void load_tables() {
 
 void load_best_world() {
     uint8_t word[2];
-    if (!read_at(progress_file.name, progress_offset, word, 2)) {
-        int32_t length = 0;
-        report_and_leave(progress_file, Trouble::unreadable, length);
-    }
+    if (!read_at(progress_file.name, progress_offset, word, 2)) report_and_leave(progress_file, {TroubleKind::cannot_read});
     uint16_t value = uint16_t(word[0] | word[1] << 8);
     // A progress word out of range (a damaged record) starts again at 1.
     flow.best_world = (value >= 1 && value <= 9999) ? value : 1;

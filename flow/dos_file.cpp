@@ -11,7 +11,7 @@ int open(const char* name) {
     r.ax = 0x3D02;
     r.data = const_cast<char*>(name);
     pc::interrupt(0x21, r);
-    return r.carry ? -1 : r.ax;
+    return r.carry ? -int(r.ax ? r.ax : 1) : r.ax;
 }
 
 bool seek(int handle, uint32_t offset) {
@@ -24,16 +24,38 @@ bool seek(int handle, uint32_t offset) {
     return !r.carry;
 }
 
-int32_t length(int handle) {
+bool length(int handle, uint32_t& bytes) {
     pc::Regs r;
     r.ax = 0x4202;
     r.bx = uint16_t(handle);
     pc::interrupt(0x21, r);
-    if (r.carry) return -1;
-    return int32_t(uint32_t(r.dx) << 16 | r.ax);
+    bytes = r.carry ? 0 : uint32_t(r.dx) << 16 | r.ax;
+    return !r.carry;
 }
 
-bool read(int handle, void* dest, uint16_t count, uint16_t& got) {
+int attributes(const char* name) {
+    pc::Regs r;
+    r.ax = 0x4300;
+    r.data = const_cast<char*>(name);
+    pc::interrupt(0x21, r);
+    return r.carry ? -int(r.ax ? r.ax : 1) : r.cx;
+}
+
+const char* error_text(uint16_t code) {
+    switch (code) {
+    case 0x02: return "file not found";
+    case 0x03: return "path not found";
+    case 0x04: return "too many open files";
+    case 0x05: return "access denied";
+    case 0x13: return "the disk is write-protected";
+    case 0x1D: return "write fault";
+    case 0x1E: return "read fault";
+    case 0x27: return "the disk is full";
+    default: return "general failure";
+    }
+}
+
+bool read(int handle, void* dest, uint16_t count, uint16_t& got, uint16_t* error) {
     pc::Regs r;
     r.ax = 0x3F00;
     r.bx = uint16_t(handle);
@@ -41,6 +63,7 @@ bool read(int handle, void* dest, uint16_t count, uint16_t& got) {
     r.data = dest;
     pc::interrupt(0x21, r);
     got = r.carry ? 0 : r.ax;
+    if (r.carry && error) *error = r.ax;
     return !r.carry;
 }
 

@@ -5,13 +5,19 @@
 
 namespace dos {
 
-// A handle, or -1 when the file could not be opened (access mode 2).
+// A handle, or minus the DOS error code when the file could not be opened
+// (access mode 2).
 int open(const char* name);
 bool seek(int handle, uint32_t offset);
-// The file's length (a seek to its end), or -1.
-int32_t length(int handle);
-// Reads up to `count` bytes; `got` is how many came.
-bool read(int handle, void* dest, uint16_t count, uint16_t& got);
+// The file's length (a seek to its end); false when DOS cannot say.
+bool length(int handle, uint32_t& bytes);
+// The file's attributes (0x10 a folder), or minus the DOS error code.
+int attributes(const char* name);
+// DOS's words for one of its error codes ("access denied").
+const char* error_text(uint16_t code);
+// Reads up to `count` bytes; `got` is how many came. On failure `error`
+// (when given) is the DOS error code.
+bool read(int handle, void* dest, uint16_t count, uint16_t& got, uint16_t* error = nullptr);
 bool write(int handle, const void* source, uint16_t count);
 void close(int handle);
 // Writes to a standard handle (2 is the terminal's error output).

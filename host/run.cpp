@@ -90,6 +90,12 @@ std::string options_help(const char* program) {
 
 namespace {
 
+// The virtual drive's lines about the host files, as the program's own.
+void reporting_to_terminal(pc::Machine& m, const char* program) {
+    std::string name = program;
+    m.dos().set_reporter([name](const std::string& line) { std::cerr << name << ": " << line << std::endl; });
+}
+
 // Runs `main` on `m` under `h` (a HeadlessHost or an SdlHost) and returns
 // the exit code.
 template <class H>
@@ -140,20 +146,27 @@ int run(int argc, char** argv, const char* program, GameMain main) {
     mo.data_folder = o.data;
 
     if (o.headless) {
-        ScriptParse script = load_script(o.script);
-        if (!script.ok()) {
-            std::cerr << program << ": " << o.script;
-            if (script.error_line) std::cerr << ":" << script.error_line;
-            std::cerr << ": " << script.error << "\n";
+        // A script gives the same run on every machine: progress is read
+        // and written in the data folder given, never in the user's copy.
+        mo.overlay_folder.clear();
+        auto script_error = [&](const ScriptParse& p) {
+            std::cerr << program << ": " << printable(o.script, 200);
+            if (p.error_line) std::cerr << ":" << p.error_line;
+            std::cerr << ": " << p.error << "\n";
             return 2;
-        }
+        };
+        ScriptParse script = load_script(o.script);
+        if (!script.ok()) return script_error(script);
+        pc::Machine m(mo);
+        reporting_to_terminal(m, program);
+        if (ScriptParse bad = check_failures(script.script, m.dos(), o.data.string()); !bad.ok())
+            return script_error(bad);
         HeadlessHost h(std::move(script.script));
         std::string error;
         if (!o.wav.empty() && !h.capture_sound(o.wav, error)) {
             std::cerr << program << ": --wav: cannot write " << o.wav << ": " << error << "\n";
             return 2;
         }
-        pc::Machine m(mo);
         m.make_current();
         return run_on(m, h, main, program);
     }
@@ -169,6 +182,7 @@ int run(int argc, char** argv, const char* program, GameMain main) {
         return 1;
     }
     pc::Machine m(mo);
+    reporting_to_terminal(m, program);
     m.make_current();
     return run_on(m, h, main, program);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "host/host_test_support.h"
 #include "pc/machine.h"
 
@@ -74,6 +77,103 @@ TEST(Run, AFaultOfTheProgramEndsTheRunWithCode1AndItsReason) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("hlt"), std::string::npos) << err;
+}
+
+TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
+    TempDir dir;
+    const struct {
+        std::string script;
+        std::string said;  // a part of the line
+    } cases[] = {
+        {dir.path.string(), "is a folder, not a script"},
+        {"/dev/zero", "longer than 4 MiB"},
+        {dir.write("control.txt", "wait 1\nkey \x1B]0;title\x07\n"), "control.txt:2: a control character (0x1B)"},
+        {dir.write("week.txt", "wait 1\nwait 700000\n"), "week.txt:2: the script would run past a week"},
+        {dir.write("word.txt", "wait 1\n" + std::string(1 << 20, 'w') + "\n"), "word.txt:2: unknown command \"www"},
+        {dir.write("fail.txt", "fail G.BIN read\nfail NOPE.BIN read\nwait 1\n"),
+         "fail.txt:2: fail: \"NOPE.BIN\" is not a file of the data folder " + default_data_folder().string()},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        int code = run_main({"--headless", c.script}, &exit_with_7);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << err.substr(0, 300);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err.substr(0, 300);
+        EXPECT_EQ(err.rfind("test_program: ", 0), 0u) << err.substr(0, 300);
+        EXPECT_NE(err.find(c.said), std::string::npos) << err.substr(0, 300);
+        EXPECT_LT(err.size(), 300u);
+        for (char ch : err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << err;
+    }
+}
+
+// --- headless runs and the player's saved copy -----------------------------
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+uint16_t progress_seen;
+
+// Reads the progress word of G.BIN, then writes 0x0202 there.
+void read_then_save_progress() {
+    static char name[] = "G.BIN";
+    pc::Regs r;
+    r.ax = 0x3D02;
+    r.data = name;
+    pc::interrupt(0x21, r);
+    uint16_t h = r.ax;
+    auto seek = [&] {
+        r = pc::Regs{};
+        r.ax = 0x4200, r.bx = h, r.cx = 0, r.dx = 40960;
+        pc::interrupt(0x21, r);
+    };
+    seek();
+    uint8_t word[2] = {};
+    r = pc::Regs{};
+    r.ax = 0x3F00, r.bx = h, r.cx = 2, r.data = word;
+    pc::interrupt(0x21, r);
+    progress_seen = uint16_t(word[0] | word[1] << 8);
+    seek();
+    uint8_t next[2] = {2, 2};
+    r = pc::Regs{};
+    r.ax = 0x4000, r.bx = h, r.cx = 2, r.data = next;
+    pc::interrupt(0x21, r);
+    r.ax = 0x3E00, r.bx = h;
+    pc::interrupt(0x21, r);
+    halt_forever();
+}
+
+TEST(Headless, ARunReadsAndWritesProgressInTheDataFolderGivenNeverInTheSavedCopy) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "data");
+    std::filesystem::create_directories(dir.path / "xdg" / "kestralunde");
+    std::string g(40962, 'g');
+    g[40960] = 1, g[40961] = 1;
+    dir.write("data/G.BIN", g);
+    g[40960] = 9, g[40961] = 9;
+    const std::string saved = dir.write("xdg/kestralunde/G.BIN", g);
+    dir.write("xdg/kestralunde/G.BIN.written", "40960 2\n");
+    ScopedEnv xdg("XDG_DATA_HOME", (dir.path / "xdg").string());
+    std::string script = dir.write("s.txt", "wait 1\n");
+    progress_seen = 0;
+    ASSERT_EQ(run_main({"--headless", script, "--data", (dir.path / "data").string()}, &read_then_save_progress), 0);
+    EXPECT_EQ(progress_seen, 0x0101) << "the data folder's G.BIN";
+    std::string after = read_file(dir.file("data/G.BIN"));
+    EXPECT_EQ(after.substr(40960), "\x02\x02");
+    EXPECT_EQ(read_file(saved), g) << "the saved copy untouched";
 }
 
 TEST(Run, ExitCodes) {

@@ -1,8 +1,13 @@
 #include "pc/dos.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace pc {
 
@@ -29,8 +34,37 @@ enum Error : uint16_t {
     access_denied = 5,
     invalid_handle = 6,
     invalid_access = 0x0C,
+    write_protected = 0x13,
+    write_fault = 0x1D,
+    read_fault = 0x1E,
+    general_failure = 0x1F,
+    disk_full = 0x27,
     bad_origin = 1,
 };
+
+// What the host's errno value is in DOS's terms.
+uint16_t dos_error_of(int e, bool writing) {
+    switch (e) {
+    case ENOENT: return file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return path_not_found;
+    case EMFILE:
+    case ENFILE: return no_handles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return access_denied;
+    case EROFS: return write_protected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return disk_full;
+    case EIO: return writing ? write_fault : read_fault;
+    default: return general_failure;
+    }
+}
+
+// The data folder cannot be written: the overlay takes the write.
+bool unwritable(int e) { return e == EACCES || e == EPERM || e == EROFS; }
 
 void fail(Regs& r, uint16_t code) {
     r.carry = true;
@@ -81,35 +115,22 @@ uint16_t canonical_name(const void* p, std::string& out) {
     return 0;
 }
 
-// The folder's own file of that name, in any case; an exact match wins
-// where the host holds several.
-std::optional<fs::path> find_in(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec)) return std::nullopt;
-    std::optional<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        std::string host = entry.path().filename().string();
-        if (upper(host) != name || !entry.is_regular_file(ec)) continue;
-        if (host == name) return entry.path();
-        if (!found || entry.path() < *found) found = entry.path();
-    }
-    return found;
-}
-
 }  // namespace
 
+
 struct DosDrive::File {
-    ~File() { std::fclose(fp); }
-    std::FILE* fp = nullptr;  // always open
+    int fd = -1;       // the host file: open for reading, and for writing once written
     fs::path path;     // the host file
     std::string name;  // canonical 8.3 name
     uint8_t access = 0;  // 0 read, 1 write, 2 both
-    bool writable = false;  // fp is open for update
+    bool writable = false;
     bool in_overlay = false;
     uint32_t pos = 0;
+    HostFiles* host = nullptr;
+    ~File() { host->close(fd); }
 };
 
-DosDrive::DosDrive(uint8_t* ivt) : ivt_(ivt) {}
+DosDrive::DosDrive(uint8_t* ivt) : ivt_(ivt), overlay_(host_, [this](const std::string& line) { report(line); }) {}
 
 DosDrive::~DosDrive() = default;
 
@@ -122,11 +143,28 @@ void DosDrive::reset() {
 void DosDrive::set_folder(fs::path data, fs::path overlay) {
     close_all();
     data_ = std::move(data);
-    overlay_ = std::move(overlay);
+    overlay_.set_folders(data_, std::move(overlay));
 }
 
 void DosDrive::inject_failure(const std::string& name, Failure what) {
     failures_[upper(name)] |= 1 << int(what);
+}
+
+bool DosDrive::has_file(const std::string& name) const {
+    std::string canonical;
+    if (canonical_name(name.c_str(), canonical)) return false;
+    std::error_code ec;
+    for (const fs::path& folder : {overlay_.folder(), data_})
+        if (auto p = find_entry(folder, canonical); p && fs::is_regular_file(*p, ec)) return true;
+    return false;
+}
+
+void DosDrive::report(const std::string& line) {
+    if (reporter_) return reporter_(line);
+    if (console_err_) {
+        std::fprintf(console_err_, "%s\n", line.c_str());
+        std::fflush(console_err_);
+    }
 }
 
 fs::path DosDrive::default_overlay() {
@@ -166,6 +204,7 @@ void DosDrive::int21(Regs& r) {
         else if (r.ah() == 0x40) write(r);
         else seek(r);
         break;
+    case 0x43: attributes(r); break;
     case 0x47: current_directory(r); break;
     case 0x4C:
         close_all();  // DOS closes a program's files when it ends
@@ -249,19 +288,52 @@ void DosDrive::open(Regs& r) {
     while (h <= kLastHandle && files_.count(h)) ++h;
     if (h > kLastHandle) return fail(r, no_handles);
 
-    // A written file lives on in the overlay and hides the original.
-    bool in_overlay = true;
-    std::optional<fs::path> path = find_in(overlay_, name);
-    if (!path) {
-        in_overlay = false;
-        path = find_in(data_, name);
+    // A written file lives on in the overlay and hides the original; it is
+    // not rewritten under a handle that has it open.
+    bool open_already = std::any_of(files_.begin(), files_.end(), [&](const auto& f) { return f.second->name == name; });
+    std::optional<DosOverlay::Source> source = overlay_.resolve(name, !open_already);
+    if (!source) return fail(r, file_not_found);
+    // Opened for reading; the first write makes it writable. O_NONBLOCK:
+    // a pipe of that name must not hang the open.
+    int fd = -1;
+    if (int e = host_.open(source->path, O_RDONLY | O_NONBLOCK, fd)) {
+        if (e != ENOENT) report("cannot open " + source->path.string() + ": " + host_error_text(e));
+        return fail(r, dos_error_of(e, false));
     }
-    if (!path) return fail(r, file_not_found);
-    // Opened for reading; the first write turns it into a writable file.
-    std::FILE* fp = std::fopen(path->c_str(), "rb");
-    if (!fp) return fail(r, access_denied);
-    files_[h].reset(new File{fp, *path, name, access, false, in_overlay, 0});
+    uint64_t bytes = 0;
+    HostKind kind{};
+    int e = host_.size(fd, source->path, bytes, kind);
+    if (e || kind != HostKind::regular) {
+        host_.close(fd);
+        // A folder is refused as DOS refuses one (43h tells it apart).
+        if (e) report("cannot open " + source->path.string() + ": " + host_error_text(e));
+        else if (kind == HostKind::other) report("cannot open " + source->path.string() + ": it is not a file");
+        return fail(r, e ? dos_error_of(e, false) : uint16_t(access_denied));
+    }
+    auto f = std::make_unique<File>();
+    f->fd = fd;
+    f->path = source->path;
+    f->name = name;
+    f->access = access;
+    f->in_overlay = source->in_overlay;
+    f->host = &host_;
+    files_[h] = std::move(f);
     succeed(r, h);
+}
+
+// Get (AL = 0) the attributes of a file: CX = 10h for a folder, 20h for a
+// file. Setting them (AL = 1) is refused.
+void DosDrive::attributes(Regs& r) {
+    std::string name;
+    if (uint16_t e = canonical_name(r.data, name)) return fail(r, e);
+    if (r.al() != 0) return fail(r, r.al() == 1 ? access_denied : invalid_function);
+    std::optional<DosOverlay::Source> source = overlay_.resolve(name, false);
+    if (!source) return fail(r, file_not_found);
+    std::error_code ec;
+    fs::file_status st = fs::status(source->path, ec);
+    if (ec) return fail(r, dos_error_of(ec.value(), false));
+    r.cx = fs::is_directory(st) ? 0x10 : 0x20;
+    succeed(r, r.cx);
 }
 
 void DosDrive::close(Regs& r) {
@@ -275,66 +347,95 @@ void DosDrive::read(Regs& r) {
     if (!f) return;
     if (f->access == 1 || (!r.data && r.cx)) return fail(r, access_denied);
     if (take_failure(f->name, Failure::read)) return fail(r, access_denied);
-    if (std::fseek(f->fp, long(f->pos), SEEK_SET) != 0) return fail(r, access_denied);
-    size_t n = std::fread(r.data, 1, r.cx, f->fp);
-    if (std::ferror(f->fp)) {
-        std::clearerr(f->fp);
-        return fail(r, access_denied);
+    size_t got = 0;
+    if (int e = host_.read_at(f->fd, f->path, r.data, r.cx, f->pos, got)) {
+        report("cannot read " + f->path.string() + ": " + host_error_text(e));
+        return fail(r, dos_error_of(e, false));
     }
-    f->pos += uint32_t(n);
-    succeed(r, uint16_t(n));
+    f->pos += uint32_t(got);
+    succeed(r, uint16_t(got));
 }
 
 // Reopens `f` for update: in place when the data folder lets us, else as
-// a copy in the overlay, which every later open then finds first.
-bool DosDrive::make_writable(File& f) {
-    if (f.writable) return true;
+// a copy in the overlay, which every later open then finds first. 0 or a
+// DOS error (said on the terminal).
+uint16_t DosDrive::make_writable(File& f, uint32_t at, uint32_t count) {
+    if (f.writable) return 0;
+    int fd = -1;
     if (f.in_overlay || !data_read_only_) {
-        if (std::FILE* fp = std::fopen(f.path.c_str(), "r+b")) {
-            std::fclose(f.fp);
-            f.fp = fp;
+        int e = host_.open(f.path, O_RDWR, fd);
+        if (!e) {
+            host_.close(f.fd);
+            f.fd = fd;
             f.writable = true;
-            return true;
+            return 0;
         }
+        if (f.in_overlay || !unwritable(e) || overlay_.folder().empty()) {
+            bool no_copy = !f.in_overlay && unwritable(e);
+            report("cannot write " + f.path.string() + ": " + host_error_text(e) +
+                   (no_copy ? "; no folder is given for a saved copy" : ""));
+            return dos_error_of(e, true);
+        }
+    } else if (overlay_.folder().empty()) {
+        report("cannot write " + f.path.string() + ": the data folder is read-only and no folder is given for a saved copy");
+        return access_denied;
     }
-    if (f.in_overlay || overlay_.empty()) return false;  // nowhere else to go
 
-    std::error_code ec;
-    fs::create_directories(overlay_, ec);
-    fs::path target = overlay_ / f.path.filename();
-    fs::path part = overlay_ / (f.path.filename().string() + ".partial");
-    // Copied under another name first, so that a broken copy never hides
-    // the original.
-    if (!fs::copy_file(f.path, part, fs::copy_options::overwrite_existing, ec) || ec) {
-        fs::remove(part, ec);
-        return false;
+    fs::path copy;
+    if (int e = overlay_.make_copy(f.path, at, count, copy)) return dos_error_of(e, true);
+    if (int e = host_.open(copy, O_RDWR, fd)) {
+        report("cannot write " + copy.string() + ": " + host_error_text(e));
+        return dos_error_of(e, true);
     }
-    // The copy is the user's own file, whatever the installed one allowed.
-    fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-    if (!ec) fs::rename(part, target, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        return false;
-    }
-    std::FILE* fp = std::fopen(target.c_str(), "r+b");
-    if (!fp) return false;
     // Other handles on the original follow it to the copy.
-    fs::path original = f.path;
+    const fs::path original = f.path;
     for (auto& [h, other] : files_) {
         if (other.get() == &f || other->in_overlay || other->path != original) continue;
-        if (std::FILE* ofp = std::fopen(target.c_str(), "rb")) {
-            std::fclose(other->fp);
-            other->fp = ofp;
-            other->path = target;
+        int ofd = -1;
+        if (!host_.open(copy, O_RDONLY, ofd)) {
+            host_.close(other->fd);
+            other->fd = ofd;
+            other->path = copy;
             other->in_overlay = true;
         }
     }
-    std::fclose(f.fp);
-    f.fp = fp;
-    f.path = target;
+    host_.close(f.fd);
+    f.fd = fd;
+    f.path = copy;
     f.in_overlay = true;
     f.writable = true;
-    return true;
+    return 0;
+}
+
+// Writes `count` bytes at the pointer (0: sets the file's length there) and
+// syncs them to the disk. When the host fails on the way, the bytes that
+// were there are put back, so that the file holds what it held before.
+uint16_t DosDrive::write_through(File& f, const uint8_t* data, uint32_t count) {
+    uint64_t length = 0;
+    HostKind kind{};
+    int e = host_.size(f.fd, f.path, length, kind);
+    std::vector<uint8_t> before;
+    if (!e && f.pos < length) {
+        before.resize(std::min<uint64_t>(count, length - f.pos));
+        size_t got = 0;
+        e = host_.read_at(f.fd, f.path, before.data(), before.size(), f.pos, got);
+        before.resize(got);
+    }
+    bool changed = false;
+    if (!e) {
+        e = count ? host_.write_at(f.fd, f.path, data, count, f.pos) : host_.truncate(f.fd, f.path, f.pos);
+        changed = !e || count;
+    }
+    if (!e) e = host_.sync(f.fd, f.path);
+    if (!e) return 0;
+    if (changed && count) {
+        // Best effort: the host is failing already.
+        host_.write_at(f.fd, f.path, before.data(), before.size(), f.pos);
+        if (f.pos + count > length) host_.truncate(f.fd, f.path, length);
+        host_.sync(f.fd, f.path);
+    }
+    report("cannot write " + f.path.string() + ": " + host_error_text(e) + "; it holds what it held before");
+    return dos_error_of(e, true);
 }
 
 void DosDrive::write(Regs& r) {
@@ -342,29 +443,21 @@ void DosDrive::write(Regs& r) {
     if (!f) return;
     if (f->access == 0 || (!r.data && r.cx)) return fail(r, access_denied);
     if (take_failure(f->name, Failure::write)) return fail(r, access_denied);
-    if (!make_writable(*f)) return fail(r, access_denied);
-    std::error_code ec;
-    if (r.cx == 0) {
-        // Truncates or extends the file to the pointer.
-        std::fflush(f->fp);
-        if (f->pos > kCapacity) return fail(r, access_denied);
-        fs::resize_file(f->path, f->pos, ec);
-        if (ec) return fail(r, access_denied);
-        return succeed(r, 0);
-    }
-    size_t room = f->pos >= kCapacity ? 0 : size_t(kCapacity - f->pos);
-    size_t want = r.cx < room ? r.cx : room;
-    size_t n = 0;
-    if (want) {
-        if (std::fseek(f->fp, long(f->pos), SEEK_SET) != 0) return fail(r, access_denied);
-        n = std::fwrite(r.data, 1, want, f->fp);
-        if (std::fflush(f->fp) != 0 || std::ferror(f->fp)) {
-            std::clearerr(f->fp);
-            if (n == 0) return fail(r, access_denied);
+    if (r.cx == 0 && f->pos > kCapacity) return fail(r, access_denied);
+    uint32_t room = f->pos >= kCapacity ? 0 : uint32_t(kCapacity - f->pos);
+    uint32_t want = std::min<uint32_t>(r.cx, room);
+    if (r.cx && !want) return succeed(r, 0);  // the drive is full out there
+    if (uint16_t e = make_writable(*f, f->pos, want)) return fail(r, e);
+    if (f->in_overlay) {
+        if (int e = overlay_.note_write(f->path, f->pos, want)) {
+            report("cannot write in the folder " + f->path.parent_path().string() + ": " + host_error_text(e) + "; " +
+                   f->path.string() + " is as it was");
+            return fail(r, dos_error_of(e, true));
         }
     }
-    f->pos += uint32_t(n);
-    succeed(r, uint16_t(n));  // fewer than asked: the disk is full
+    if (uint16_t e = write_through(*f, static_cast<const uint8_t*>(r.data), want)) return fail(r, e);
+    f->pos += want;
+    succeed(r, uint16_t(want));  // fewer than asked: the disk is full
 }
 
 void DosDrive::seek(Regs& r) {
@@ -374,11 +467,17 @@ void DosDrive::seek(Regs& r) {
     switch (r.al()) {
     case 0: base = 0; break;
     case 1: base = f->pos; break;
-    case 2:
-        std::fflush(f->fp);
-        if (std::fseek(f->fp, 0, SEEK_END) != 0) return fail(r, access_denied);
-        base = std::ftell(f->fp);
+    case 2: {
+        uint64_t length = 0;
+        HostKind kind{};
+        if (int e = host_.size(f->fd, f->path, length, kind)) {
+            report("cannot read " + f->path.string() + ": " + host_error_text(e));
+            return fail(r, dos_error_of(e, false));
+        }
+        // The most a DOS file can say of its length.
+        base = int64_t(std::min<uint64_t>(length, 0xFFFFFFFFu));
         break;
+    }
     default: return fail(r, bad_origin);
     }
     int32_t offset = int32_t(uint32_t(r.cx) << 16 | r.dx);

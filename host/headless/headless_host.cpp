@@ -35,8 +35,8 @@ void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
     case Kind::shot: {
         std::string error;
         if (!write_png(e.file, m.picture(), error))
-            throw HostError{1, "script line " + std::to_string(e.line) + ": cannot write " + e.file +
-                                   ": " + error};
+            throw HostError{1, "script line " + std::to_string(e.line) + ": cannot write " +
+                                   printable(e.file, 200) + ": " + error};
         break;
     }
     }

@@ -1,17 +1,49 @@
 #include "host/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "host/scancodes.h"
 
 namespace host {
 
+std::string printable(const std::string& text, size_t limit) {
+    std::string out;
+    size_t shown = 0;
+    for (size_t i = 0; i < text.size(); ++shown) {
+        if (shown == limit) return out + "...";
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        // The length of a UTF-8 sequence starting with c, 0 when it is none.
+        size_t n = c >= 0x20 && c < 0x7F ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                   : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4 : 0;
+        for (size_t k = 1; k < n; ++k)
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) n = 0;
+        if (n) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+            ++i;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 using Kind = ScriptEvent::Kind;
+
+std::string in_quotes(const std::string& s) { return "\"" + printable(s) + "\""; }
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t");
@@ -74,6 +106,12 @@ public:
         line_ = number;
         std::string text = raw;
         if (!text.empty() && text.back() == '\r') text.pop_back();
+        for (char c : text)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(c));
+                return error(std::string("a control character (") + code + ") has no place in a script");
+            }
         std::string t = trim(text);
         // `type` keeps its text whole, '#' and all.
         if (lower(t.substr(0, 4)) == "type" && (t.size() == 4 || t[4] == ' ' || t[4] == '\t'))
@@ -87,7 +125,7 @@ public:
         if (cmd == "mouse") return mouse(w);
         if (cmd == "shot") return shot(rest);
         if (cmd == "fail") return fail(w);
-        return error("unknown command \"" + w[0] + "\"");
+        return error("unknown command " + in_quotes(w[0]));
     }
 
     void finish() { result.script.end = now_; }
@@ -98,6 +136,14 @@ private:
         result.error = message;
         return false;
     }
+
+    // Moves the script's time on by `d`, within kMaxScriptTime.
+    bool advance(pc::Nanos d) {
+        if (d > kMaxScriptTime - now_) return too_long();
+        now_ += d;
+        return true;
+    }
+    bool too_long() { return error("the script would run past a week of PC time, the most a script may take"); }
 
     void add(ScriptEvent e) {
         e.time = now_;
@@ -116,16 +162,15 @@ private:
         pc::Nanos d;
         if (w.size() != 2 || !parse_seconds(w[1], d))
             return error("wait takes a number of seconds, such as \"wait 0.5\"");
-        now_ += d;
-        return true;
+        return advance(d);
     }
 
     bool key(const std::string& cmd, const std::string& name) {
         if (name.empty()) return error(cmd + " needs a key name, such as \"" + cmd + " Space\"");
         auto k = pc_key_of_name(name);
-        if (!k) return error("unknown key \"" + name + "\"");
+        if (!k) return error("unknown key " + in_quotes(name));
         if (cmd != "up") add_key(Kind::key_down, *k);
-        if (cmd == "key") now_ += kKeyHold;
+        if (cmd == "key" && !advance(kKeyHold)) return false;
         if (cmd != "down") add_key(Kind::key_up, *k);
         return true;
     }
@@ -134,7 +179,8 @@ private:
         if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
         if (text.empty()) return error("type needs some text");
         for (char c : text)
-            if (!pc_key_of_char(c)) return error(std::string("cannot type \"") + c + "\"");
+            if (!pc_key_of_char(c)) return error("cannot type " + in_quotes(std::string(1, c)));
+        if (text.size() > (kMaxScriptTime - now_) / (2 * kKeyHold)) return too_long();
         for (char c : text) {
             pc::ScanCode k = *pc_key_of_char(c);
             add_key(Kind::key_down, k);
@@ -162,7 +208,7 @@ private:
                 e.kind = Kind::mouse_down;
                 add(e);
             }
-            if (sub == "click") now_ += kKeyHold;
+            if (sub == "click" && !advance(kKeyHold)) return false;
             if (sub != "down") {
                 e.kind = Kind::mouse_up;
                 add(e);
@@ -213,16 +259,63 @@ ScriptParse parse_script(const std::string& text) {
     return p.result;
 }
 
+ScriptParse read_script(const std::function<long(char* buffer, size_t size)>& read_some) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        long n = read_some(buffer, sizeof buffer);
+        if (n < 0) {
+            ScriptParse r;
+            r.error = "cannot read the script" + (text.empty() ? "" : " after " + std::to_string(text.size()) + " bytes") +
+                      ": " + std::strerror(errno);
+            return r;
+        }
+        if (n == 0) break;
+        if (text.size() + size_t(n) > kMaxScriptBytes) {
+            ScriptParse r;
+            r.error = "the script is longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                      " MiB, more than a script may be";
+            return r;
+        }
+        text.append(buffer, size_t(n));
+    }
+    return parse_script(text);
+}
+
 ScriptParse load_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ScriptParse r;
-        r.error = "cannot read the script";
+    ScriptParse r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = std::string("cannot read the script: ") + std::strerror(errno);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_script(text.str());
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        r.error = "is a folder, not a script";
+        return r;
+    }
+    r = read_script([fd](char* buffer, size_t size) -> long {
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, size);
+            if (n >= 0 || errno != EINTR) return long(n);
+        }
+    });
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return r;
+}
+
+ScriptParse check_failures(const Script& script, const pc::DosDrive& drive, const std::string& data_folder) {
+    ScriptParse r;
+    for (const ScriptEvent& e : script.events)
+        if (e.kind == Kind::fail && !drive.has_file(e.file)) {
+            r.error_line = e.line;
+            r.error = "fail: " + in_quotes(e.file) + " is not a file of the data folder " + printable(data_folder, 200);
+            return r;
+        }
+    return r;
 }
 
 }  // namespace host

@@ -13,9 +13,12 @@
 //
 // NAME is an SDL scancode name ("Space", "Return", "Keypad 4", "F1", "A").
 // `#` starts a comment at the start of a line or after a blank; `type`
-// takes the rest of its line as it stands.
+// takes the rest of its line as it stands. Control characters other than
+// tabs have no place in a script. A script takes at most a week of PC
+// time and at most kMaxScriptBytes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +55,25 @@ struct ScriptParse {
 };
 
 constexpr pc::Nanos kKeyHold = 50'000'000;
+// The longest a script may run, and its largest size: more than anyone
+// means (a day's recorded play is well under a megabyte).
+constexpr pc::Nanos kMaxScriptTime = 7 * 24 * 3600 * pc::kSecond;
+constexpr size_t kMaxScriptBytes = 4u << 20;
 
 ScriptParse parse_script(const std::string& text);
-// Reads and parses a file; a file that cannot be read is an error at line 0
-// (with `error` set).
+// Reads and parses a file; a file that cannot be read (a folder, a read
+// error, more than kMaxScriptBytes) is an error at line 0 (with `error`
+// set).
 ScriptParse load_script(const std::string& path);
+// The same from `read_some`, which gives up to `size` bytes into `buffer`
+// and returns how many, 0 at the end, or -1 with errno set.
+ScriptParse read_script(const std::function<long(char* buffer, size_t size)>& read_some);
+
+// Every `fail` names a file of `drive`; else the error at its line.
+ScriptParse check_failures(const Script& script, const pc::DosDrive& drive, const std::string& data_folder);
+
+// `text` as it may be shown on a terminal: control characters and bytes
+// that are not UTF-8 as \xHH, cut to about `limit` characters.
+std::string printable(const std::string& text, size_t limit = 40);
 
 }  // namespace host

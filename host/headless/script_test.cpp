@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "host/host_test_support.h"
+
 namespace host {
 namespace {
 
@@ -128,6 +134,161 @@ TEST(Script, AMissingFileIsAnError) {
     ScriptParse p = load_script("/nonexistent/script.txt");
     EXPECT_FALSE(p.ok());
     EXPECT_EQ(p.error_line, 0);
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+TEST(Script, ControlCharactersAreRefusedAndNamed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"key \x1B[31mA", "0x1B"}, {std::string("wait 1\0", 7), "0x00"}, {"shot a\x07.png", "0x07"},
+        {"type ab\x7F", "0x7F"},   {"key A\rB", "0x0D"},
+    };
+    for (const auto& [line, code] : cases) {
+        ScriptParse p = parse_script("wait 1\n" + line + "\n");
+        EXPECT_FALSE(p.ok()) << printable(line);
+        EXPECT_EQ(p.error_line, 2);
+        EXPECT_NE(p.error.find("control character (" + code + ")"), std::string::npos) << p.error;
+    }
+    EXPECT_TRUE(parse_script("wait 1\r\n\tkey A\t# tabs are blanks\r\n").ok());
+}
+
+TEST(Script, ATimeBeyondAWeekIsAnErrorAtItsLine) {
+    const struct {
+        const char* text;
+        int line;  // of the error, 0 for none
+    } cases[] = {
+        {"wait 604800\n", 0},
+        {"wait 604800.000000001\n", 1},
+        {"wait 999999999\n", 1},
+        {"wait 400000\nwait 300000\n", 2},
+        {"wait 604799.95\nkey A\n", 0},
+        {"wait 604799.96\nkey A\n", 2},
+        {"wait 604799.96\nmouse click left\n", 2},
+        {"wait 604799.9\ntype ab\n", 2},
+        {"wait 604799.8\ntype ab\n", 0},
+        {"down A\nwait 604800\nup A\n", 0},
+    };
+    for (const auto& c : cases) {
+        ScriptParse p = parse_script(c.text);
+        EXPECT_EQ(p.error_line, c.line) << c.text << p.error;
+        if (c.line) {
+            EXPECT_NE(p.error.find("past a week of PC time"), std::string::npos) << p.error;
+        } else {
+            EXPECT_TRUE(p.ok()) << c.text << p.error;
+            EXPECT_LE(p.script.end, kMaxScriptTime);
+        }
+    }
+    // Many waits, each short, can pass no more than a single one can.
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "wait 999999.999999999\n";
+    ScriptParse p = parse_script(many);
+    EXPECT_EQ(p.error_line, 1);
+}
+
+TEST(Script, WordsAreEchoedShortAndPrintable) {
+    const std::string huge(1 << 20, 'x');
+    for (const std::string& line : {huge, "key " + huge, "type " + huge + "\xC3", "key \xFF\xFE" + huge}) {
+        ScriptParse p = parse_script(line + "\n");
+        ASSERT_FALSE(p.ok());
+        EXPECT_LT(p.error.size(), 120u) << p.error.substr(0, 200);
+        for (char c : p.error) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << p.error;
+    }
+    EXPECT_EQ(parse_script("key \xFF\xFE\n").error, "unknown key \"\\xFF\\xFE\"");
+}
+
+TEST(Script, PrintableKeepsTextAndUtf8AndShowsTheRestAsHex) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"caf\xC3", "caf\\xC3"},
+        {"\xC3(", "\\xC3("},
+        {"\xC0\x80", "\\xC0\\x80"},  // an overlong form is no UTF-8
+        {"\xE2\x82\xAC!", "\xE2\x82\xAC!"},
+        {"bell\x07 esc\x1B", "bell\\x07 esc\\x1B"},
+        {std::string(45, 'a'), std::string(40, 'a') + "..."},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(printable(in), out) << out;
+}
+
+// A source that gives `good` bytes of a script, then fails or goes on.
+struct Source {
+    std::string text;
+    size_t at = 0;
+    long fail_after = -1;  // bytes, or -1
+    long operator()(char* buffer, size_t size) {
+        if (fail_after >= 0 && at >= size_t(fail_after)) {
+            errno = EIO;
+            return -1;
+        }
+        size_t n = std::min(size, text.size() - at);
+        if (fail_after >= 0) n = std::min(n, size_t(fail_after) - at);
+        std::copy(text.begin() + long(at), text.begin() + long(at + n), buffer);
+        at += n;
+        return long(n);
+    }
+};
+
+TEST(Script, AReadErrorPartWayIsAnError) {
+    Source s{std::string(50, '#') + "\nwait 1\n" + std::string(200, '#'), 0, 100};
+    ScriptParse p = read_script(std::ref(s));
+    EXPECT_FALSE(p.ok());
+    EXPECT_EQ(p.error_line, 0);
+    EXPECT_EQ(p.error, std::string("cannot read the script after 100 bytes: ") + std::strerror(EIO));
+    EXPECT_TRUE(p.script.events.empty());
+}
+
+TEST(Script, AScriptLongerThanAnyoneMeansIsAnError) {
+    Source ok{std::string(kMaxScriptBytes - 1, '#') + "\n"};
+    EXPECT_TRUE(read_script(std::ref(ok)).ok());
+    Source too_long{std::string(kMaxScriptBytes, '#') + "\n"};
+    ScriptParse p = read_script(std::ref(too_long));
+    EXPECT_FALSE(p.ok());
+    EXPECT_EQ(p.error, "the script is longer than 4 MiB, more than a script may be");
+}
+
+TEST(Script, FilesThatAreNoScripts) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"/", "is a folder, not a script"},
+        {"/dev/zero", "the script is longer than 4 MiB, more than a script may be"},
+        {"/nonexistent/script.txt", std::string("cannot read the script: ") + std::strerror(ENOENT)},
+    };
+    for (const auto& [path, error] : cases) {
+        ScriptParse p = load_script(path);
+        EXPECT_EQ(p.error, error) << path;
+        EXPECT_EQ(p.error_line, 0);
+    }
+}
+
+TEST(Script, AFailMustNameAFileOfTheDataFolder) {
+    testing::TempDir dir;
+    dir.write("G.BIN", "x");
+    std::filesystem::create_directory(dir.path / "SUB.BIN");
+    pc::DosDrive drive(nullptr);
+    drive.set_folder(dir.path, {});
+    const struct {
+        std::string text;
+        int line;
+        std::string named;
+    } cases[] = {
+        {"fail G.BIN read\nfail g.bin open\n", 0, ""},
+        {"fail G.BIN read\nfail X.BIN write\n", 2, "\"X.BIN\""},
+        {"wait 1\nfail SUB.BIN open\n", 2, "\"SUB.BIN\""},
+        {"fail ../G.BIN read\n", 1, "\"../G.BIN\""},
+        {"fail " + std::string(5000, 'G') + " read\n", 1, "\"" + std::string(40, 'G') + "...\""},
+    };
+    for (const auto& c : cases) {
+        ScriptParse parsed = parse_script(c.text);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        ScriptParse p = check_failures(parsed.script, drive, dir.path.string());
+        EXPECT_EQ(p.error_line, c.line) << c.text.substr(0, 40);
+        if (c.line) {
+            EXPECT_EQ(p.error, "fail: " + c.named + " is not a file of the data folder " + dir.path.string());
+        }
+    }
 }
 
 }  // namespace

@@ -75,6 +75,15 @@ SDL_Renderer* make_renderer(SDL_Window* window) {
     return r ? r : SDL_CreateRenderer(window, -1, 0);
 }
 
+// Without a display SDL falls back on drivers that show nothing, and the
+// game would run unseen for ever: those are taken only when SDL_VIDEODRIVER
+// names them.
+bool shows_a_window(const char* driver) {
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && SDL_strcasestr(asked, driver);
+}
+
 // Sound libraries say a lot on stderr when there is no sound card; the
 // host says it in one line of its own instead.
 class QuietStderr {
@@ -113,11 +122,23 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::open(std::string& error) {
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    int init;
+    {
+        // The display libraries' own words on a missing display (Wayland's
+        // on XDG_RUNTIME_DIR) give way to the host's one line.
+        QuietStderr quiet;
+        init = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (init != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return false;
     }
     video_ = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !shows_a_window(driver)) {
+        error = std::string("no display (no X11 or Wayland display to open; SDL_VIDEODRIVER=") + driver +
+                " would run the game unseen)";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kLogicalWidth * kInitialScale, kLogicalHeight * kInitialScale,

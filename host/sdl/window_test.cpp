@@ -142,13 +142,34 @@ TEST(Window, TheDemonstrationRunsInARealWindowAndEndsWhenClosed) {
 }
 
 TEST(Window, WithoutADisplayOneLineAndCode1) {
-    TempDir dir;
-    std::string output = dir.file("demo.txt");
-    pid_t demo = spawn({demo_program()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, output);
-    EXPECT_EQ(wait_for(demo, 10000ms), 1);
-    std::string text = read_file(output);
-    EXPECT_EQ(lines(text), 1) << text;
-    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    // Whatever driver SDL would take, and one named that finds no display.
+    for (const char* driver : {"SDL_VIDEODRIVER", "SDL_VIDEODRIVER=x11"}) {
+        SCOPED_TRACE(driver);
+        TempDir dir;
+        std::string output = dir.file("demo.txt");
+        pid_t demo = spawn({demo_program()}, {"DISPLAY", "WAYLAND_DISPLAY", driver}, output);
+        EXPECT_EQ(wait_for(demo, 10000ms), 1);
+        std::string text = read_file(output);
+        EXPECT_EQ(lines(text), 1) << text;
+        EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    }
+}
+
+TEST(Window, SdlsDriversThatShowNothingRunWhenAskedForByName) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        TempDir dir;
+        std::string output = dir.file("demo.txt");
+        pid_t demo = spawn({demo_program()},
+                           {"DISPLAY", "WAYLAND_DISPLAY", std::string("SDL_VIDEODRIVER=") + driver,
+                            "ASAN_OPTIONS=detect_leaks=0"},
+                           output);
+        std::this_thread::sleep_for(1000ms);
+        int status;
+        ASSERT_EQ(waitpid(demo, &status, WNOHANG), 0) << read_file(output);
+        kill(demo, SIGTERM);
+        EXPECT_EQ(wait_for(demo, 10000ms), 0) << read_file(output);
+    }
 }
 
 }  // namespace
