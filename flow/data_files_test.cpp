@@ -217,7 +217,7 @@ void start_and_read_bitmap() {
 TEST_F(DataFilesTest, ADamagedSavedCopyDoesNotLockThePlayerOut) {
     fs::path data = make_data_folder("damaged", 3);
     data_read_only = true;
-    run(solve_seven, "wait 1\n", data);
+    run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
     ASSERT_EQ(stored_best_world(data), 8);
     fs::resize_file(data / "overlay" / "G.BIN", 30000);
 
@@ -235,7 +235,7 @@ TEST_F(DataFilesTest, ADamagedSavedCopyDoesNotLockThePlayerOut) {
 TEST_F(DataFilesTest, NewLandPicturesComeThroughTheSavedCopyWithTheBestWorldKept) {
     fs::path data = make_data_folder("newer", 7);
     data_read_only = true;
-    run(solve_seven, "wait 1\n", data);
+    run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
     ASSERT_EQ(stored_best_world(data), 8);
     // A newer game's G.BIN: new land pictures, best world 1.
     std::vector<uint8_t> g(40962);
