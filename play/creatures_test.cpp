@@ -1,6 +1,9 @@
 #include "play/creatures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "flow/flow_state.h"
 #include "play/play_test_support.h"
@@ -506,6 +509,9 @@ TEST_F(SoulTest, ASoulBlockedOnEveryTryStaysPutAndTheNextOneMoves) {
     world.soul_table[world.soul_count++] = {x, y, x, y, 10, -25};
     world.map[trapped] = uint8_t(0x80 | land_at(trapped));
     put_soul(cell_centre_x(at(1, 3)), cell_centre_y(at(1, 3)), 40, 0);
+    // The tick must end (in a child process, so that a soul bouncing for
+    // ever fails the test instead of hanging it).
+    ASSERT_EXIT((alarm(10), move_souls(), std::exit(0)), ::testing::ExitedWithCode(0), "");
     move_souls();
     const SoulRecord& s = world.soul_table[0];
     EXPECT_EQ(s.x, x);

@@ -11,6 +11,7 @@
 #include "play/play_display.h"
 #include "play/play_test_support.h"
 #include "render/render_state.h"
+#include "world/create_world.h"
 
 namespace {
 
@@ -118,6 +119,17 @@ TEST_F(PlayerCellTest, KillsByObjectGroundOrObeliskTimer) {
         EXPECT_EQ(render.flash_colour, death_flash_colour(c.cause)) << c.name;
         EXPECT_TRUE(sounding(sound_death)) << c.name;
     }
+}
+
+TEST_F(PlayerCellTest, World1344StartsOnItsObeliskAndThePlayerLives) {
+    world.world_number = 1344;
+    create_world();
+    start_game_state();
+    ASSERT_EQ(player_cell(), world.obelisk_cell);
+    flow.killer = 1;
+    check_player_cell();
+    EXPECT_EQ(render.flash_countdown, 0);
+    EXPECT_EQ(flow.killer, 1);
 }
 
 TEST_F(PlayerCellTest, AlreadyDyingNothingMoreIsTested) {
