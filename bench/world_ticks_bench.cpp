@@ -3,8 +3,8 @@
 // for 3000 world ticks (ten minutes of play), the player standing still.
 #include <benchmark/benchmark.h>
 
-#include "play/simulation.h"
 #include "play/play_state.h"
+#include "play/simulation.h"
 #include "world/world_map.h"
 #include "world_ticks.h"
 

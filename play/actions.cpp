@@ -42,7 +42,7 @@ struct LandSearch {
 }  // namespace
 
 MapPoint cell_under_pointer() {
-    const int k = platform.pointer_x - 32;  // ground column
+    const int k = platform.pointer_x - 32;   // ground column
     const int r = 181 - platform.pointer_y;  // ground row
     // The pointer's range (rows 132..178) keeps r within 3..49.
     return ground_point(view.row_rays[r & (ground_rows - 1)], int16_t(k));

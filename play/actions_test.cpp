@@ -132,7 +132,8 @@ TEST_F(ReshapeTest, NeighboursWrapLinearlyAcrossTheMap) {
     point_at(0xFFFF);
     reshape_cell();
     EXPECT_EQ(world.map[0xFFFF], 6);  // 255 + 255 is even
-    for (uint16_t n : {uint16_t(0), uint16_t(255), uint16_t(0xFFFE), uint16_t(0xFEFF)}) EXPECT_EQ(world.map[n], 5) << n;
+    for (uint16_t n : {uint16_t(0), uint16_t(255), uint16_t(0xFFFE), uint16_t(0xFEFF)})
+        EXPECT_EQ(world.map[n], 5) << n;
 }
 
 // --- Absorbing a token ---------------------------------------------------------------
@@ -246,10 +247,14 @@ TEST_F(SearchTest, ExactThroughANarrowWayOutOfALargeIsland) {
     // A 200 x 200 island, the stone in its middle; the only way to the
     // obelisk is a path one cell wide leaving the north shore. When the
     // search's front gets there, far more than 500 cells are waiting.
+    auto make_land = [](int r, int c) {
+        const uint16_t cell = cell_at(uint8_t(r), uint8_t(c));
+        world.map[cell] = land_at(cell);
+    };
     for (int r = 20; r < 220; ++r)
-        for (int c = 20; c < 220; ++c) world.map[cell_at(uint8_t(r), uint8_t(c))] = land_at(cell_at(uint8_t(r), uint8_t(c)));
+        for (int c = 20; c < 220; ++c) make_land(r, c);
     for (uint8_t column : {uint8_t(100), uint8_t(150)}) {
-        for (int r = 10; r < 20; ++r) world.map[cell_at(uint8_t(r), column)] = land_at(cell_at(uint8_t(r), column));
+        for (int r = 10; r < 20; ++r) make_land(r, column);
         const uint16_t stone = cell_at(120, 120), obelisk = cell_at(10, column);
         world.map[stone] |= object_bits(object_stone);
         world.map[obelisk] |= object_bits(object_obelisk);
@@ -266,7 +271,10 @@ TEST_F(SearchTest, AgreesWithAFillOnRandomIslands) {
     for (int round = 0; round < 20; ++round) {
         for (int c = 0; c < map_cells; ++c) {
             const uint8_t r = uint8_t(next_random() >> 8);
-            world.map[c] = r < 150 ? land_at(uint16_t(c)) : r < 200 ? uint8_t(2 + (c & 1)) : r < 230 ? quicksand : sea;
+            world.map[c] = r < 150   ? land_at(uint16_t(c))
+                           : r < 200 ? uint8_t(2 + (c & 1))
+                           : r < 230 ? quicksand
+                                     : sea;
         }
         const uint16_t stone = next_random(), obelisk = next_random();
         world.map[stone] = uint8_t(0xC6 | (world.map[stone] & 1));

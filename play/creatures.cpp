@@ -59,14 +59,14 @@ constexpr uint16_t ahead_right[4] = {uint16_t(-257), uint16_t(-255), 257, 255};
 // The three square rings round a cell, ring 1 first, each clockwise from
 // its top-left corner, as (column, row).
 constexpr int jump_offsets[48][2] = {
-    {-1, -1}, {0, -1},  {1, -1},  {1, 0},   {1, 1},   {0, 1},   {-1, 1},  {-1, 0},
+    {-1, -1}, {0, -1},  {1, -1},  {1, 0},  {1, 1},  {0, 1},  {-1, 1},  {-1, 0},
 
-    {-2, -2}, {-1, -2}, {0, -2},  {1, -2},  {2, -2},  {2, -1},  {2, 0},   {2, 1},
-    {2, 2},   {1, 2},   {0, 2},   {-1, 2},  {-2, 2},  {-2, 1},  {-2, 0},  {-2, -1},
+    {-2, -2}, {-1, -2}, {0, -2},  {1, -2}, {2, -2}, {2, -1}, {2, 0},   {2, 1},
+    {2, 2},   {1, 2},   {0, 2},   {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0},  {-2, -1},
 
-    {-3, -3}, {-2, -3}, {-1, -3}, {0, -3},  {1, -3},  {2, -3},  {3, -3},  {3, -2},
-    {3, -1},  {3, 0},   {3, 1},   {3, 2},   {3, 3},   {2, 3},   {1, 3},   {0, 3},
-    {-1, 3},  {-2, 3},  {-3, 3},  {-3, 2},  {-3, 1},  {-3, 0},  {-3, -1}, {-3, -2},
+    {-3, -3}, {-2, -3}, {-1, -3}, {0, -3}, {1, -3}, {2, -3}, {3, -3},  {3, -2},
+    {3, -1},  {3, 0},   {3, 1},   {3, 2},  {3, 3},  {2, 3},  {1, 3},   {0, 3},
+    {-1, 3},  {-2, 3},  {-3, 3},  {-3, 2}, {-3, 1}, {-3, 0}, {-3, -1}, {-3, -2},
 };
 
 // A jump cell's neighbours in the order they are looked at, and the
@@ -266,7 +266,8 @@ void move_trees() {
 }
 
 void move_necromancers() {
-    const int count = world.necromancer_count < necromancer_capacity ? world.necromancer_count : necromancer_capacity;
+    const int count =
+        world.necromancer_count < necromancer_capacity ? world.necromancer_count : necromancer_capacity;
     for (int i = count - 1; i >= 0; --i) {
         NecromancerEntry& e = world.necromancer_table[i];
         if (walk_necromancer(e) || jump_necromancer(e)) continue;

@@ -549,13 +549,16 @@ TEST(CellChanges, ErodeCellSinksLonelyQuicksandOnly) {
         uint8_t after;
     };
     const Case cases[] = {
-        {5, 4, 4},      {1, 4, 4},       {0x0D, 4, 4},    {0x09, 5, 4},  // quicksand beside sea or quicksand sinks
-        {5, 6, 5},      {5, 3, 5},       {5, 0x86, 5},                   // land, blooded or under an object, holds it
+        // Quicksand beside sea or quicksand sinks:
+        {5, 4, 4},      {1, 4, 4},       {0x0D, 4, 4},    {0x09, 5, 4},
+        // land, blooded or under an object, holds it:
+        {5, 6, 5},      {5, 3, 5},       {5, 0x86, 5},
         {0x95, 4, 0x95}, {6, 4, 6},      {4, 4, 4},       {0, 4, 0},    // not quicksand without an object
     };
     for (uint16_t side : {uint16_t(1), uint16_t(-1), uint16_t(256), uint16_t(-256)})
         for (const Case& c : cases) {
-            for (uint16_t o : {uint16_t(1), uint16_t(-1), uint16_t(256), uint16_t(-256)}) world.map[uint16_t(5000 + o)] = 4;
+            for (uint16_t o : {uint16_t(1), uint16_t(-1), uint16_t(256), uint16_t(-256)})
+                world.map[uint16_t(5000 + o)] = 4;
             world.map[5000] = c.cell;
             world.map[uint16_t(5000 + side)] = c.neighbour;
             erode_cell(5000);

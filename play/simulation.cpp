@@ -185,16 +185,18 @@ void check_player_cell() {
     case terrain_land_odd: break;
     default: return kill_player(5, DeathCause::blood);
     }
-    if (platform.obelisk_timer_running == 1 && platform.obelisk_timer <= 0) kill_player(8, DeathCause::obelisk);
+    if (platform.obelisk_timer_running == 1 && platform.obelisk_timer <= 0)
+        kill_player(8, DeathCause::obelisk);
 }
 
 void push_blood(uint16_t cell) {
     BloodQueue& q = play.blood_queue;
     const uint32_t next = next_blood_index(q.write_index);
     // MEND: a full ring drops the new cell instead of overwriting the oldest
-    // waiting one. The ring has room for every map cell at once, and a cell
-    // is queued again only after F1 has cleared its mark, so this is a
-    // safeguard, not a path of play.
+    // waiting one. The ring has room for every map cell at once; every cell
+    // waiting in it but a hatched egg's has its mark set, and only F1 clears
+    // a mark, so it fills only if the player cleans waiting cells tens of
+    // thousands of times while the spread goes on.
     if (next == q.read_index) return;
     q.cells[q.write_index] = cell;
     q.write_index = next;

@@ -177,7 +177,14 @@ TEST_F(EggTest, TheNearestEggIsChosenAndTheLaterOfEqualDistances) {
 
 TEST_F(EggTest, AnEggHatchesSixtyTicksAfterItsChoiceAndItsIslandBloodsCellByCell) {
     // 20 land cells in the sea, the egg in a corner.
-    const std::vector<std::string> island = {"~~~~~~~", "~E....~", "~.....~", "~.....~", "~.....~", "~~~~~~~"};
+    const std::vector<std::string> island = {
+        "~~~~~~~",
+        "~E....~",
+        "~.....~",
+        "~.....~",
+        "~.....~",
+        "~~~~~~~",
+    };
     draw(100, 100, island);
     std::vector<uint16_t> land;
     for (int r = 1; r <= 4; ++r)

@@ -253,7 +253,8 @@ TEST(WorldInfoTicks, EveryWorldOfATableStartsAsTheFirstGame) {
     ASSERT_EQ(table.code, 0);
     std::vector<std::string> lines = lines_of(table.out);
     ASSERT_EQ(lines.size(), 4u);
-    const std::string last_names = "\tmap_crc32\tworld_ticks\teggs_hatched\tpending_tokens\ttoken_random\tblood_cells";
+    const std::string last_names =
+        "\tmap_crc32\tworld_ticks\teggs_hatched\tpending_tokens\ttoken_random\tblood_cells";
     ASSERT_GT(lines[0].size(), last_names.size());
     EXPECT_EQ(lines[0].substr(lines[0].size() - last_names.size()), last_names);
     for (const std::string& line : lines)
@@ -269,9 +270,10 @@ TEST(WorldInfoTicks, EveryWorldOfATableStartsAsTheFirstGame) {
 }
 
 TEST(WorldInfoTicks, BadTickArgumentsExitWith2) {
-    for (const char* args : {"--ticks", "--ticks 10", "--ticks x 101", "--ticks -1 101", "--ticks 1000000000 101",
-                             "--ticks 10 50", "--ticks 10 0", "--table 101 102 --ticks", "--table 101 102 --ticks q",
-                             "--table 101 102 --frob 3", "--table 100 102 --ticks 3", "--ticks 10 101 102"}) {
+    for (const char* args :
+         {"--ticks", "--ticks 10", "--ticks x 101", "--ticks -1 101", "--ticks 1000000000 101", "--ticks 10 50",
+          "--ticks 10 0", "--table 101 102 --ticks", "--table 101 102 --ticks q", "--table 101 102 --frob 3",
+          "--table 100 102 --ticks 3", "--ticks 10 101 102"}) {
         Outcome r = run_world_info(args);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_EQ(r.out, "") << "'" << args << "'";
