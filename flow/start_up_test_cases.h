@@ -20,6 +20,9 @@ namespace start_up_cases {
 using namespace flow_test;
 
 // Space while the title types (it ends the wait at once), K at the prompt.
+// Ends a game: Esc, or, in a world without land where the player is killed
+// at once, a key for the killed screen.
+constexpr const char* end_game = "key Escape\nwait 4\nkey Escape\nwait 0.5\n";
 constexpr const char* to_selection = "wait 1\nkey Space\nwait 9\nkey K\nwait 0.5\n";
 
 // The four title records: (column, row, length).
@@ -363,7 +366,7 @@ TEST(START_UP_SUITE, FailedRecordReadShowsTheDiskErrorAndSpaceRetries) {
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
 
     // Esc ends the game; the selection comes back.
-    r = run(game_main, to_error + "key Space\nwait 0.5\nkey Escape\nwait 0.5\n", data);
+    r = run(game_main, to_error + "key Space\nwait 0.5\n" + end_game, data);
     EXPECT_TRUE(selection_shown(*r.machine));
 }
 
@@ -558,7 +561,7 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
     EXPECT_EQ(world.world_number, 5);
     EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
 
-    r = run(game_main, to_error + "key Return\nwait 0.5\nkey Escape\nwait 0.5\n", data);
+    r = run(game_main, to_error + "key Return\nwait 0.5\n" + end_game, data);
     if (kEga) {
         EXPECT_TRUE(selection_shown(*r.machine));  // the game was played and ended
         EXPECT_EQ(r.machine->port_3f2(), 0x0F);

@@ -5,6 +5,7 @@
 
 #include "flow/flow_state.h"
 #include "play/actions.h"
+#include "play/game_start.h"
 #include "play/map_view.h"
 #include "play/play_display.h"
 #include "play/play_state.h"
@@ -88,32 +89,6 @@ int16_t normal_heading(int heading) { return int16_t((heading % 360 + 360) % 360
 void edge_turning() {
     if (platform.pointer_x == 35) play.view_heading = normal_heading(play.view_heading - edge_turn);
     if (platform.pointer_x == 284) play.view_heading = normal_heading(play.view_heading + edge_turn);
-}
-
-void start_game_state() {
-    play.stones_activated = 0;
-    play.hatching_egg = 0;
-    play.eggs_hatched = 0;
-    play.hatch_delay = 60;
-    play.blood_queue.read_index = play.blood_queue.write_index = 0;
-    flow.game_result = 0;
-    play.token_due = 0;
-    platform.world_tick_due = 0;
-    render.flash_countdown = 0;
-    render.flash_done = 0;
-    platform.obelisk_timer = 0;
-    platform.obelisk_timer_running = 0;
-    std::fill(std::begin(world.shape_centres), std::end(world.shape_centres), 0);
-    platform.pointer_x = 160;
-    platform.pointer_y = 160;
-    play.soul_homing_divisor = 60;
-    play.soul_speed = 40;
-    platform.step_countdown = 10;
-    platform.clock_minutes = 0;
-    platform.clock_seconds = 0;
-    platform.clock_ticks = 0;
-    platform.pointer_mode = 1;
-    play.blood_mode = 1;
 }
 
 void game_pass() {

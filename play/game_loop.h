@@ -6,10 +6,6 @@
 
 void run_game();
 
-// The state every game starts with (the world's own values come from
-// world creation; what is kept from game to game is left alone).
-void start_game_state();
-
 // One pass of the game loop.
 void game_pass();
 

@@ -62,6 +62,9 @@ TEST(GameLoop, LookModeIgnoresSpaceAndF1AndEnterRestoresThePointer) {
     static uint16_t energy_before;
     GameSetup s;
     s.before = [] {
+        // Nothing in the world moves on its own meanwhile.
+        world.tree_count = world.necromancer_count = world.soul_count = world.egg_count = 0;
+        play.token_timer = play.pending_timer = 30000;
         std::copy(std::begin(world.map), std::end(world.map), map_before);
         energy_before = play.energy;
     };

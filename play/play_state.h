@@ -6,9 +6,12 @@
 
 #include <cstdint>
 
-// Cells waiting to be blooded. A cell is queued at most once while its
-// queued mark (bit 3) stays set, and an egg's cell once more when it
-// hatches, so one entry per map cell and a few to spare never overflow.
+// Cells waiting to be blooded. A cell is queued only while its queued
+// mark (bit 3) is clear and the spreading sets it, so one entry per map
+// cell and a few to spare (the eggs' cells, queued unmarked) hold every
+// spread; only F1, which clears the mark of a cell that may still be
+// waiting, could queue a cell twice, and a full queue drops the new cell
+// rather than overwrite a waiting one.
 constexpr int blood_queue_capacity = 65536 + 64;
 
 struct BloodQueue {

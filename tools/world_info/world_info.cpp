@@ -4,20 +4,26 @@
 //   world_info N                 one "name: value" line per field
 //   world_info --table FIRST LAST  tab-separated, a header line first
 //   world_info --png FILE N      the lines of N, and its map as FILE
+//   world_info --ticks T N       N after T world ticks, with the tick fields
+//   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //
 // A bad argument or a world that cannot be built: one line on stderr, exit 2.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "map_picture.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
 #include "world_report.h"
+#include "world_ticks.h"
 
 namespace {
 
-const char* usage = "usage: world_info N | world_info --table FIRST LAST | world_info --png FILE N";
+const char* usage =
+    "usage: world_info N | world_info --table FIRST LAST [--ticks T] | world_info --png FILE N | "
+    "world_info --ticks T N";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "world_info: %s\n", message.c_str());
@@ -43,6 +49,22 @@ std::string unavailable(uint16_t n) {
     return "world " + std::to_string(n) + " is a stored world (1..100), not available yet";
 }
 
+// A number of world ticks: decimal digits only, at most 999999999.
+bool parse_ticks(const char* text, uint32_t& ticks) {
+    if (!*text || std::strlen(text) > 9) return false;
+    uint32_t v = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        v = v * 10 + uint32_t(*c - '0');
+    }
+    ticks = v;
+    return true;
+}
+
+std::string bad_ticks(const char* text) {
+    return "bad tick count \"" + std::string(text) + "\" (0..999999999)";
+}
+
 void create(uint16_t n) {
     world.world_number = n;
     create_world();
@@ -59,17 +81,35 @@ int main(int argc, char** argv) {
         std::fputs(world_lines().c_str(), stdout);
         return 0;
     }
-    if (argc == 4 && std::strcmp(argv[1], "--table") == 0) {
+    if ((argc == 4 || (argc == 6 && std::strcmp(argv[4], "--ticks") == 0)) && std::strcmp(argv[1], "--table") == 0) {
         if (!parse_world(argv[2], first) || !parse_world(argv[3], last) || last < first)
             return fail("bad range \"" + std::string(argv[2]) + " " + argv[3] + "\" (FIRST <= LAST, 1..9999)");
+        std::optional<uint32_t> ticks;
+        if (argc == 6) {
+            uint32_t t = 0;
+            if (!parse_ticks(argv[5], t)) return fail(bad_ticks(argv[5]));
+            ticks = t;
+        }
         for (unsigned n = first; n <= last; ++n)
             if (auto e = unavailable(uint16_t(n)); !e.empty()) return fail(e);
-        std::string out = table_header();
+        std::string out = table_header(ticks.has_value());
         for (unsigned n = first; n <= last; ++n) {
-            create(uint16_t(n));
-            out += table_line();
+            if (ticks)
+                run_world_ticks(uint16_t(n), *ticks);
+            else
+                create(uint16_t(n));
+            out += table_line(ticks);
         }
         std::fputs(out.c_str(), stdout);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--ticks") == 0) {
+        uint32_t ticks = 0;
+        if (!parse_ticks(argv[2], ticks)) return fail(bad_ticks(argv[2]));
+        if (!parse_world(argv[3], first)) return fail("bad world number \"" + std::string(argv[3]) + "\" (1..9999)");
+        if (auto e = unavailable(first); !e.empty()) return fail(e);
+        run_world_ticks(first, ticks);
+        std::fputs(world_lines(ticks).c_str(), stdout);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--png") == 0) {

@@ -193,4 +193,91 @@ TEST(WorldInfoTest, UnwritablePictureExitsWith2) {
     EXPECT_EQ(r.code, 2);
 }
 
+// --- A world after a number of world ticks ------------------------------------
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// The value of "name: value" in the lines of one world.
+std::string field(const std::string& out, const std::string& name) {
+    for (const std::string& line : lines_of(out))
+        if (line.rfind(name + ": ", 0) == 0) return line.substr(name.size() + 2);
+    return "(missing)";
+}
+
+TEST(WorldInfoTicks, NoTicksGiveTheCreatedWorldAndTheProgramStartValues) {
+    Outcome created = run_world_info("101");
+    Outcome r = run_world_info("--ticks 0 101");
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.out.rfind(created.out, 0), 0u) << r.out;
+    create(101);
+    int blooded = 0;
+    for (uint8_t v : world.map) blooded += (v & 7) < 4;
+    EXPECT_EQ(r.out.substr(created.out.size()), "world_ticks: 0\n"
+                                                  "eggs_hatched: 0\n"
+                                                  "pending_tokens: 10\n"
+                                                  "token_random: 162e04d2\n"
+                                                  "blood_cells: " + std::to_string(blooded) + "\n");
+}
+
+TEST(WorldInfoTicks, TheFirstTokenAndTheFirstHatchComeWhenTheirTimersSay) {
+    // World 101: token period 20, 10 tokens pending at the start. On tick
+    // 20 the first try of the token generator, 2 columns west and 2 rows
+    // south of the start (row 170, column 96), finds free land: one token
+    // more, one pending less, the generator two steps on.
+    create(101);
+    ASSERT_EQ(world.map[cell_at(172, 94)] & 0x82, 0x02);
+    Outcome before = run_world_info("--ticks 19 101");
+    Outcome at = run_world_info("--ticks 20 101");
+    EXPECT_EQ(field(before.out, "energy_tokens"), "10");
+    EXPECT_EQ(field(before.out, "token_random"), "162e04d2");
+    EXPECT_EQ(field(at.out, "energy_tokens"), "11");
+    EXPECT_EQ(field(at.out, "pending_tokens"), "9");
+    EXPECT_EQ(field(at.out, "token_random"), "115ef372");
+    // Its one egg: chosen when the countdown of 600 runs out, hatched 60
+    // ticks later.
+    EXPECT_EQ(field(run_world_info("--ticks 659 101").out, "eggs_hatched"), "0");
+    Outcome hatched = run_world_info("--ticks 660 101");
+    EXPECT_EQ(field(hatched.out, "eggs_hatched"), "1");
+    EXPECT_EQ(field(hatched.out, "world_ticks"), "660");
+    EXPECT_GT(std::stoi(field(hatched.out, "blood_cells")), std::stoi(field(before.out, "blood_cells")));
+}
+
+TEST(WorldInfoTicks, EveryWorldOfATableStartsAsTheFirstGame) {
+    Outcome table = run_world_info("--table 101 103 --ticks 300");
+    ASSERT_EQ(table.code, 0);
+    std::vector<std::string> lines = lines_of(table.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string last_names =
+        "\tmap_crc32\tworld_ticks\teggs_hatched\tpending_tokens\ttoken_random\tblood_cells";
+    ASSERT_GT(lines[0].size(), last_names.size());
+    EXPECT_EQ(lines[0].substr(lines[0].size() - last_names.size()), last_names);
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), world_field_count + tick_field_count - 1);
+    // Each line holds the single form's values, so no world inherits the
+    // token generator or the phases of the one before.
+    for (int n = 101; n <= 103; ++n) {
+        std::string values;
+        for (const std::string& line : lines_of(run_world_info("--ticks 300 " + std::to_string(n)).out))
+            values += (values.empty() ? "" : "\t") + line.substr(line.find(": ") + 2);
+        EXPECT_EQ(lines[size_t(n - 100)], values) << n;
+    }
+}
+
+TEST(WorldInfoTicks, BadTickArgumentsExitWith2) {
+    for (const char* args :
+         {"--ticks", "--ticks 10", "--ticks x 101", "--ticks -1 101", "--ticks 1000000000 101", "--ticks 10 50",
+          "--ticks 10 0", "--table 101 102 --ticks", "--table 101 102 --ticks q", "--table 101 102 --frob 3",
+          "--table 100 102 --ticks 3", "--ticks 10 101 102"}) {
+        Outcome r = run_world_info(args);
+        EXPECT_EQ(r.code, 2) << "'" << args << "'";
+        EXPECT_EQ(r.out, "") << "'" << args << "'";
+    }
+}
+
 }  // namespace

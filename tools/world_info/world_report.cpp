@@ -1,10 +1,12 @@
 #include "world_report.h"
 
 #include <cstdio>
+#include <vector>
 #include <zlib.h>
 
 #include "play/play_state.h"
 #include "world/world_map.h"
+#include "world_ticks.h"
 
 const std::array<const char*, world_field_count> world_field_names = {
     "world",          "shape_count",   "size_limit_b",      "size_limit_a", "walk_limit",
@@ -13,6 +15,10 @@ const std::array<const char*, world_field_count> world_field_names = {
     "soul_count",     "energy_tokens", "palm_trees",        "player_cell",  "obelisk_cell",
     "view_heading",   "blood_mode",    "egg_period",        "token_period", "pending_period",
     "energy",         "random_seed",   "map_crc32",
+};
+
+const std::array<const char*, tick_field_count> tick_field_names = {
+    "world_ticks", "eggs_hatched", "pending_tokens", "token_random", "blood_cells",
 };
 
 uint32_t map_crc32() {
@@ -72,33 +78,54 @@ std::array<std::string, world_field_count> world_field_values() {
     };
 }
 
-std::string world_lines() {
+std::array<std::string, tick_field_count> tick_field_values(uint32_t world_ticks) {
+    char token_random[9];
+    std::snprintf(token_random, sizeof token_random, "%08x", unsigned(play.token_random));
+    return {
+        number(long(world_ticks)),
+        number(play.eggs_hatched),
+        number(play.pending_tokens),
+        token_random,
+        number(count_blood_cells()),
+    };
+}
+
+namespace {
+
+struct Field {
+    const char* name;
+    std::string value;
+};
+
+std::vector<Field> fields(std::optional<uint32_t> world_ticks) {
+    std::vector<Field> out;
     auto values = world_field_values();
-    std::string out;
-    for (int i = 0; i < world_field_count; ++i) {
-        out += world_field_names[i];
-        out += ": ";
-        out += values[i];
-        out += '\n';
+    for (int i = 0; i < world_field_count; ++i) out.push_back({world_field_names[i], values[i]});
+    if (world_ticks) {
+        auto ticks = tick_field_values(*world_ticks);
+        for (int i = 0; i < tick_field_count; ++i) out.push_back({tick_field_names[i], ticks[i]});
     }
     return out;
 }
 
-std::string table_header() {
+}  // namespace
+
+std::string world_lines(std::optional<uint32_t> world_ticks) {
     std::string out;
-    for (int i = 0; i < world_field_count; ++i) {
-        if (i) out += '\t';
-        out += world_field_names[i];
-    }
+    for (const Field& f : fields(world_ticks)) out += std::string(f.name) + ": " + f.value + '\n';
+    return out;
+}
+
+std::string table_header(bool with_ticks) {
+    std::string out;
+    for (int i = 0; i < world_field_count; ++i) out += (i ? "\t" : "") + std::string(world_field_names[i]);
+    if (with_ticks)
+        for (const char* name : tick_field_names) out += "\t" + std::string(name);
     return out + '\n';
 }
 
-std::string table_line() {
-    auto values = world_field_values();
+std::string table_line(std::optional<uint32_t> world_ticks) {
     std::string out;
-    for (int i = 0; i < world_field_count; ++i) {
-        if (i) out += '\t';
-        out += values[i];
-    }
+    for (const Field& f : fields(world_ticks)) out += (out.empty() ? "" : "\t") + f.value;
     return out + '\n';
 }

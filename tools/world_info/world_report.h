@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 constexpr int world_field_count = 28;
@@ -20,8 +21,16 @@ uint32_t map_crc32();
 // Cells on the map holding the object with this code.
 int count_objects(uint8_t code);
 
-// "name: value" lines, one per field.
-std::string world_lines();
+// After a run of world ticks (world_info --ticks), these follow the
+// world's fields; the fields counted on the map and random_seed then
+// describe the world after the ticks.
+constexpr int tick_field_count = 5;
+extern const std::array<const char*, tick_field_count> tick_field_names;
+std::array<std::string, tick_field_count> tick_field_values(uint32_t world_ticks);
+
+// "name: value" lines, one per field; with the tick fields after a run of
+// `world_ticks`.
+std::string world_lines(std::optional<uint32_t> world_ticks = {});
 // The header line and one world's line of the table, tab-separated.
-std::string table_header();
-std::string table_line();
+std::string table_header(bool with_ticks = false);
+std::string table_line(std::optional<uint32_t> world_ticks = {});
