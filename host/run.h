@@ -10,8 +10,8 @@
 //   --help             lists the options
 //
 // Exit code: the program's own (DOS function 4Ch), 0 when a script ends or
-// the window is closed, 1 when the host cannot run (no display), 2 for a
-// bad option or script.
+// the window is closed, 1 when the host cannot run (no display, or no
+// window host in this program), 2 for a bad option or script.
 #pragma once
 
 #include <filesystem>
@@ -23,7 +23,16 @@ namespace host {
 
 using GameMain = void (*)();
 
-int run(int argc, char** argv, const char* program, GameMain main);
+struct Options;
+
+// The window host's half of run(): given by a program that shows a window
+// (host/sdl/window_run.h), so that the headless host and the programs and
+// tests that use only it need no window system. Without it, run() takes
+// only --headless.
+using WindowRun = int (*)(const Options& options, const pc::MachineOptions& machine, GameMain main,
+                          const char* program);
+
+int run(int argc, char** argv, const char* program, GameMain main, WindowRun window = nullptr);
 
 struct Options {
     bool help = false;
