@@ -12,7 +12,19 @@
 
 namespace host {
 
-std::filesystem::path default_data_folder() { return KL_DATA_DIR; }
+// An installed program finds its data relative to its own folder
+// (KL_INSTALLED_DATA, ../share/kestralunde), wherever the install was
+// moved; a program of the build tree has none there and takes the build's.
+std::filesystem::path default_data_folder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+    return KL_DATA_DIR;
+}
 
 OptionsParse parse_options(int argc, char** argv) {
     OptionsParse r;

@@ -3,7 +3,7 @@
 // runs the game on it and returns the exit code.
 //
 //   --headless SCRIPT  simulated time driven by an input script (else a window)
-//   --data DIR         the data folder (default: the build's data folder)
+//   --data DIR         the data folder (default: default_data_folder())
 //   --no-mouse         no mouse driver
 //   --speed S          period (frames take the time they took then) or fast
 //   --wav FILE         everything the speaker played, as a 16-bit mono WAV
@@ -49,7 +49,8 @@ struct OptionsParse {
     std::string error;  // empty when the options are good
 };
 
-// The build's data folder, where run() looks unless told otherwise.
+// Where run() looks for the data unless told otherwise: beside an installed
+// program (<its folder>/../share/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 OptionsParse parse_options(int argc, char** argv);
 std::string options_help(const char* program);
