@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/data_files.h"
 #include "flow/game_state.h"
 #include "flow/picture_format.h"
 #include "flow/text.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "pc/machine.h"
+#include "render/view_geometry.h"
 
 namespace flow_test {
 
@@ -49,15 +51,17 @@ inline bool glyph_pixel(int glyph, int line, int x) {
     return line < 8;
 }
 
+constexpr size_t picture_pixels = size_t(picture_width) * picture_height;
+
 inline std::vector<uint8_t> sprite_picture() {
-    std::vector<uint8_t> pixels(64000, 0);
+    std::vector<uint8_t> pixels(picture_pixels, 0);
     for (int i = 0; i < glyph_count; ++i)
         for (int line = 0; line < glyph_height; ++line)
             for (int x = 0; x < 8; ++x) {
                 bool set = glyph_pixel(i, line, x);
-                pixels[(glyph_y + line) * 320 + 8 * i + x] = set ? glyph_colour : 0;
+                pixels[(glyph_y + line) * picture_width + 8 * i + x] = set ? glyph_colour : 0;
                 // The CGA mask: value 3 (colour 3) where the screen shows through.
-                pixels[(glyph_mask_y + line) * 320 + 8 * i + x] = set ? 0 : 3;
+                pixels[(glyph_mask_y + line) * picture_width + 8 * i + x] = set ? 0 : 3;
             }
     std::vector<uint8_t> file(picture_file_size, 0);
     encode_picture(pixels.data(), file.data());
@@ -65,14 +69,14 @@ inline std::vector<uint8_t> sprite_picture() {
 }
 
 inline std::vector<uint8_t> ega_title_picture() {
-    std::vector<uint8_t> pixels(64000, title_colour);
+    std::vector<uint8_t> pixels(picture_pixels, title_colour);
     std::vector<uint8_t> file(picture_file_size, 0);
     encode_picture(pixels.data(), file.data());
     return file;
 }
 
 inline std::vector<uint8_t> cga_title_picture() {
-    std::vector<uint8_t> values(64000, title_colour);
+    std::vector<uint8_t> values(picture_pixels, title_colour);
     std::vector<uint8_t> file(cga_title_file_size, 0);
     encode_cga_title(values.data(), file.data());
     return file;
@@ -88,13 +92,13 @@ inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 
     fs::path dir = fs::path(KL_BINARY_DIR) / "flow_test_data" / (owner + name);
     fs::remove_all(dir);
     fs::create_directories(dir / "overlay");
-    for (const char* t : {"A.BIN", "B.BIN", "C.BIN", "D.BIN"})
-        fs::copy_file(fs::path(KL_DATA_DIR) / t, dir / t);
-    write_bytes(dir / "F.BIN", std::vector<uint8_t>(51200, 0));
-    std::vector<uint8_t> g(40962, 0);
-    g[40960] = uint8_t(best_world & 0xFF);
-    g[40961] = uint8_t(best_world >> 8);
-    write_bytes(dir / "G.BIN", g);
+    for (TableFile t : table_files)
+        fs::copy_file(fs::path(KL_DATA_DIR) / table_file_name(t), dir / table_file_name(t));
+    write_bytes(dir / world_record_file.name, std::vector<uint8_t>(world_record_file.size, 0));
+    std::vector<uint8_t> g(progress_file.size, 0);
+    g[progress_offset] = uint8_t(best_world & 0xFF);
+    g[progress_offset + 1] = uint8_t(best_world >> 8);
+    write_bytes(dir / progress_file.name, g);
     std::vector<uint8_t> sprites = sprite_picture();
     write_bytes(dir / "J.BIN", sprites);
     write_bytes(dir / "E.BIN", sprites);
@@ -105,9 +109,10 @@ inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 
 
 // The progress word as the drive keeps it (the overlay copy first).
 inline uint16_t stored_best_world(const fs::path& dir) {
-    fs::path g = fs::exists(dir / "overlay" / "G.BIN") ? dir / "overlay" / "G.BIN" : dir / "G.BIN";
-    std::vector<uint8_t> bytes = read_bytes(g);
-    return bytes.size() < 40962 ? 0 : uint16_t(bytes[40960] | bytes[40961] << 8);
+    fs::path overlay = dir / "overlay" / progress_file.name;
+    std::vector<uint8_t> bytes = read_bytes(fs::exists(overlay) ? overlay : dir / progress_file.name);
+    return bytes.size() < progress_file.size ? 0
+                                             : uint16_t(bytes[progress_offset] | bytes[progress_offset + 1] << 8);
 }
 
 class RecordingHost : public host::HeadlessHost {
@@ -262,7 +267,7 @@ inline uint32_t shown_glyph_rgb(const pc::Machine& m, bool ega) {
 inline char char_at(const pc::Machine& m, bool ega, int column, int row) {
     const pc::Picture& p = m.picture();
     uint32_t on = shown_glyph_rgb(m, ega);
-    auto lit = [&](int line, int x) { return p[(8 * row + line) * 320 + 8 * column + x] == on; };
+    auto lit = [&](int line, int x) { return p[(8 * row + line) * pc::kScreenWidth + 8 * column + x] == on; };
     for (int line = 1; line < 8; ++line)
         for (int x = 0; x < 8; ++x)
             if (!lit(line, x)) return 0;

@@ -7,13 +7,24 @@
 #include <optional>
 
 #include "host/headless/headless_host.h"
-#include "host/host_error.h"
-#include "host/sdl/sdl_host.h"
+#include "host/run_on.h"
 #include "pc/machine.h"
 
 namespace host {
 
-std::filesystem::path default_data_folder() { return KL_DATA_DIR; }
+// An installed program finds its data relative to its own folder
+// (KL_INSTALLED_DATA, ../share/kestralunde), wherever the install was
+// moved; a program of the build tree has none there and takes the build's.
+std::filesystem::path default_data_folder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+    return KL_DATA_DIR;
+}
 
 OptionsParse parse_options(int argc, char** argv) {
     OptionsParse r;
@@ -88,47 +99,7 @@ std::string options_help(const char* program) {
            "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
 }
 
-namespace {
-
-// The virtual drive's lines about the host files, as the program's own.
-void reporting_to_terminal(pc::Machine& m, const char* program) {
-    std::string name = program;
-    m.dos().set_reporter([name](const std::string& line) { std::cerr << name << ": " << line << std::endl; });
-}
-
-// Runs `main` on `m` under `h` (a HeadlessHost or an SdlHost) and returns
-// the exit code.
-template <class H>
-int run_on(pc::Machine& m, H& h, GameMain main, const char* program) {
-    int code = 0;
-    try {
-        m.set_host(&h);
-        h.start(m);
-        main();
-    } catch (const pc::ProgramExit& e) {
-        code = e.code;
-    } catch (const HostError& e) {
-        std::cerr << program << ": " << e.message << "\n";
-        code = e.code;
-    } catch (const std::exception& e) {
-        // A fault of the program (a jump to unknown code, hlt with
-        // interrupts off): say what, rather than abort.
-        std::cerr << program << ": the virtual PC stopped: " << e.what() << "\n";
-        code = 1;
-    }
-    try {
-        h.finish(m);
-    } catch (const HostError& e) {
-        std::cerr << program << ": " << e.message << "\n";
-        if (code == 0) code = e.code;
-    }
-    m.set_host(nullptr);
-    return code;
-}
-
-}  // namespace
-
-int run(int argc, char** argv, const char* program, GameMain main) {
+int run(int argc, char** argv, const char* program, GameMain main, WindowRun window) {
     OptionsParse parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << program << ": " << parsed.error << " (see --help)\n";
@@ -171,20 +142,11 @@ int run(int argc, char** argv, const char* program, GameMain main) {
         return run_on(m, h, main, program);
     }
 
-    SdlHost h(program);
-    std::string error;
-    if (!o.wav.empty() && !h.capture_sound(o.wav, error)) {
-        std::cerr << program << ": --wav: cannot write " << o.wav << ": " << error << "\n";
-        return 2;
-    }
-    if (!h.open(error)) {
-        std::cerr << program << ": " << error << "\n";
+    if (!window) {
+        std::cerr << program << ": no window in this program; run it with --headless SCRIPT\n";
         return 1;
     }
-    pc::Machine m(mo);
-    reporting_to_terminal(m, program);
-    m.make_current();
-    return run_on(m, h, main, program);
+    return window(o, mo, main, program);
 }
 
 }  // namespace host

@@ -3,15 +3,15 @@
 // runs the game on it and returns the exit code.
 //
 //   --headless SCRIPT  simulated time driven by an input script (else a window)
-//   --data DIR         the data folder (default: the build's data folder)
+//   --data DIR         the data folder (default: default_data_folder())
 //   --no-mouse         no mouse driver
 //   --speed S          period (frames take the time they took then) or fast
 //   --wav FILE         everything the speaker played, as a 16-bit mono WAV
 //   --help             lists the options
 //
 // Exit code: the program's own (DOS function 4Ch), 0 when a script ends or
-// the window is closed, 1 when the host cannot run (no display), 2 for a
-// bad option or script.
+// the window is closed, 1 when the host cannot run (no display, or no
+// window host in this program), 2 for a bad option or script.
 #pragma once
 
 #include <filesystem>
@@ -23,7 +23,16 @@ namespace host {
 
 using GameMain = void (*)();
 
-int run(int argc, char** argv, const char* program, GameMain main);
+struct Options;
+
+// The window host's half of run(): given by a program that shows a window
+// (host/sdl/window_run.h), so that the headless host and the programs and
+// tests that use only it need no window system. Without it, run() takes
+// only --headless.
+using WindowRun = int (*)(const Options& options, const pc::MachineOptions& machine, GameMain main,
+                          const char* program);
+
+int run(int argc, char** argv, const char* program, GameMain main, WindowRun window = nullptr);
 
 struct Options {
     bool help = false;
@@ -40,7 +49,8 @@ struct OptionsParse {
     std::string error;  // empty when the options are good
 };
 
-// The build's data folder, where run() looks unless told otherwise.
+// Where run() looks for the data unless told otherwise: beside an installed
+// program (<its folder>/../share/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 OptionsParse parse_options(int argc, char** argv);
 std::string options_help(const char* program);

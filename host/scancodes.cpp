@@ -1,128 +1,113 @@
 #include "host/scancodes.h"
 
-#include <SDL_scancode.h>
-#include <SDL_keyboard.h>
-
 #include <cctype>
-#include <cstring>
+#include <cstdint>
 
 namespace host {
 
 namespace {
 
-struct Entry {
-    SDL_Scancode sdl;
+// One physical key: its USB HID keyboard usage (which is also its
+// SDL_Scancode value), its SDL scancode name, and its set-1 make code.
+struct Key {
+    uint16_t usage;
+    const char* name;  // "" where SDL gives the key no name
     uint8_t code;
     bool extended;
 };
 
 // Set-1 make codes by physical key. The E0 keys are the grey ones that a
 // 101-key keyboard added beside the original 83.
-constexpr Entry kTable[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01, false},
-    {SDL_SCANCODE_1, 0x02, false}, {SDL_SCANCODE_2, 0x03, false},
-    {SDL_SCANCODE_3, 0x04, false}, {SDL_SCANCODE_4, 0x05, false},
-    {SDL_SCANCODE_5, 0x06, false}, {SDL_SCANCODE_6, 0x07, false},
-    {SDL_SCANCODE_7, 0x08, false}, {SDL_SCANCODE_8, 0x09, false},
-    {SDL_SCANCODE_9, 0x0A, false}, {SDL_SCANCODE_0, 0x0B, false},
-    {SDL_SCANCODE_MINUS, 0x0C, false}, {SDL_SCANCODE_EQUALS, 0x0D, false},
-    {SDL_SCANCODE_BACKSPACE, 0x0E, false}, {SDL_SCANCODE_TAB, 0x0F, false},
-    {SDL_SCANCODE_Q, 0x10, false}, {SDL_SCANCODE_W, 0x11, false},
-    {SDL_SCANCODE_E, 0x12, false}, {SDL_SCANCODE_R, 0x13, false},
-    {SDL_SCANCODE_T, 0x14, false}, {SDL_SCANCODE_Y, 0x15, false},
-    {SDL_SCANCODE_U, 0x16, false}, {SDL_SCANCODE_I, 0x17, false},
-    {SDL_SCANCODE_O, 0x18, false}, {SDL_SCANCODE_P, 0x19, false},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A, false}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false},
-    {SDL_SCANCODE_RETURN, 0x1C, false}, {SDL_SCANCODE_LCTRL, 0x1D, false},
-    {SDL_SCANCODE_A, 0x1E, false}, {SDL_SCANCODE_S, 0x1F, false},
-    {SDL_SCANCODE_D, 0x20, false}, {SDL_SCANCODE_F, 0x21, false},
-    {SDL_SCANCODE_G, 0x22, false}, {SDL_SCANCODE_H, 0x23, false},
-    {SDL_SCANCODE_J, 0x24, false}, {SDL_SCANCODE_K, 0x25, false},
-    {SDL_SCANCODE_L, 0x26, false}, {SDL_SCANCODE_SEMICOLON, 0x27, false},
-    {SDL_SCANCODE_APOSTROPHE, 0x28, false}, {SDL_SCANCODE_GRAVE, 0x29, false},
-    {SDL_SCANCODE_LSHIFT, 0x2A, false}, {SDL_SCANCODE_BACKSLASH, 0x2B, false},
-    {SDL_SCANCODE_NONUSHASH, 0x2B, false},
-    {SDL_SCANCODE_Z, 0x2C, false}, {SDL_SCANCODE_X, 0x2D, false},
-    {SDL_SCANCODE_C, 0x2E, false}, {SDL_SCANCODE_V, 0x2F, false},
-    {SDL_SCANCODE_B, 0x30, false}, {SDL_SCANCODE_N, 0x31, false},
-    {SDL_SCANCODE_M, 0x32, false}, {SDL_SCANCODE_COMMA, 0x33, false},
-    {SDL_SCANCODE_PERIOD, 0x34, false}, {SDL_SCANCODE_SLASH, 0x35, false},
-    {SDL_SCANCODE_RSHIFT, 0x36, false}, {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
-    {SDL_SCANCODE_LALT, 0x38, false}, {SDL_SCANCODE_SPACE, 0x39, false},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A, false},
-    {SDL_SCANCODE_F1, 0x3B, false}, {SDL_SCANCODE_F2, 0x3C, false},
-    {SDL_SCANCODE_F3, 0x3D, false}, {SDL_SCANCODE_F4, 0x3E, false},
-    {SDL_SCANCODE_F5, 0x3F, false}, {SDL_SCANCODE_F6, 0x40, false},
-    {SDL_SCANCODE_F7, 0x41, false}, {SDL_SCANCODE_F8, 0x42, false},
-    {SDL_SCANCODE_F9, 0x43, false}, {SDL_SCANCODE_F10, 0x44, false},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false}, {SDL_SCANCODE_SCROLLLOCK, 0x46, false},
-    {SDL_SCANCODE_KP_7, 0x47, false}, {SDL_SCANCODE_KP_8, 0x48, false},
-    {SDL_SCANCODE_KP_9, 0x49, false}, {SDL_SCANCODE_KP_MINUS, 0x4A, false},
-    {SDL_SCANCODE_KP_4, 0x4B, false}, {SDL_SCANCODE_KP_5, 0x4C, false},
-    {SDL_SCANCODE_KP_6, 0x4D, false}, {SDL_SCANCODE_KP_PLUS, 0x4E, false},
-    {SDL_SCANCODE_KP_1, 0x4F, false}, {SDL_SCANCODE_KP_2, 0x50, false},
-    {SDL_SCANCODE_KP_3, 0x51, false}, {SDL_SCANCODE_KP_0, 0x52, false},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, false},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false},
-    {SDL_SCANCODE_F11, 0x57, false}, {SDL_SCANCODE_F12, 0x58, false},
+constexpr Key kKeys[] = {
+    {41, "Escape", 0x01, false},
+    {30, "1", 0x02, false}, {31, "2", 0x03, false}, {32, "3", 0x04, false},
+    {33, "4", 0x05, false}, {34, "5", 0x06, false}, {35, "6", 0x07, false},
+    {36, "7", 0x08, false}, {37, "8", 0x09, false}, {38, "9", 0x0A, false},
+    {39, "0", 0x0B, false}, {45, "-", 0x0C, false}, {46, "=", 0x0D, false},
+    {42, "Backspace", 0x0E, false}, {43, "Tab", 0x0F, false},
+    {20, "Q", 0x10, false}, {26, "W", 0x11, false}, {8, "E", 0x12, false},
+    {21, "R", 0x13, false}, {23, "T", 0x14, false}, {28, "Y", 0x15, false},
+    {24, "U", 0x16, false}, {12, "I", 0x17, false}, {18, "O", 0x18, false},
+    {19, "P", 0x19, false}, {47, "[", 0x1A, false}, {48, "]", 0x1B, false},
+    {40, "Return", 0x1C, false}, {224, "Left Ctrl", 0x1D, false},
+    {4, "A", 0x1E, false}, {22, "S", 0x1F, false}, {7, "D", 0x20, false},
+    {9, "F", 0x21, false}, {10, "G", 0x22, false}, {11, "H", 0x23, false},
+    {13, "J", 0x24, false}, {14, "K", 0x25, false}, {15, "L", 0x26, false},
+    {51, ";", 0x27, false}, {52, "'", 0x28, false}, {53, "`", 0x29, false},
+    {225, "Left Shift", 0x2A, false}, {49, "\\", 0x2B, false},
+    {50, "#", 0x2B, false},  // the ISO keyboard's key beside Return: Backslash's place
+    {29, "Z", 0x2C, false}, {27, "X", 0x2D, false}, {6, "C", 0x2E, false},
+    {25, "V", 0x2F, false}, {5, "B", 0x30, false}, {17, "N", 0x31, false},
+    {16, "M", 0x32, false}, {54, ",", 0x33, false}, {55, ".", 0x34, false},
+    {56, "/", 0x35, false}, {229, "Right Shift", 0x36, false},
+    {85, "Keypad *", 0x37, false}, {226, "Left Alt", 0x38, false},
+    {44, "Space", 0x39, false}, {57, "CapsLock", 0x3A, false},
+    {58, "F1", 0x3B, false}, {59, "F2", 0x3C, false}, {60, "F3", 0x3D, false},
+    {61, "F4", 0x3E, false}, {62, "F5", 0x3F, false}, {63, "F6", 0x40, false},
+    {64, "F7", 0x41, false}, {65, "F8", 0x42, false}, {66, "F9", 0x43, false},
+    {67, "F10", 0x44, false}, {83, "Numlock", 0x45, false}, {71, "ScrollLock", 0x46, false},
+    {95, "Keypad 7", 0x47, false}, {96, "Keypad 8", 0x48, false}, {97, "Keypad 9", 0x49, false},
+    {86, "Keypad -", 0x4A, false}, {92, "Keypad 4", 0x4B, false}, {93, "Keypad 5", 0x4C, false},
+    {94, "Keypad 6", 0x4D, false}, {87, "Keypad +", 0x4E, false}, {89, "Keypad 1", 0x4F, false},
+    {90, "Keypad 2", 0x50, false}, {91, "Keypad 3", 0x51, false}, {98, "Keypad 0", 0x52, false},
+    {99, "Keypad .", 0x53, false},
+    {100, "", 0x56, false},  // the ISO keyboard's extra key beside Left Shift
+    {68, "F11", 0x57, false}, {69, "F12", 0x58, false},
     // Grey keys.
-    {SDL_SCANCODE_KP_ENTER, 0x1C, true}, {SDL_SCANCODE_RCTRL, 0x1D, true},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, true}, {SDL_SCANCODE_RALT, 0x38, true},
-    {SDL_SCANCODE_HOME, 0x47, true}, {SDL_SCANCODE_UP, 0x48, true},
-    {SDL_SCANCODE_PAGEUP, 0x49, true}, {SDL_SCANCODE_LEFT, 0x4B, true},
-    {SDL_SCANCODE_RIGHT, 0x4D, true}, {SDL_SCANCODE_END, 0x4F, true},
-    {SDL_SCANCODE_DOWN, 0x50, true}, {SDL_SCANCODE_PAGEDOWN, 0x51, true},
-    {SDL_SCANCODE_INSERT, 0x52, true}, {SDL_SCANCODE_DELETE, 0x53, true},
-    {SDL_SCANCODE_LGUI, 0x5B, true}, {SDL_SCANCODE_RGUI, 0x5C, true},
-    {SDL_SCANCODE_APPLICATION, 0x5D, true},
+    {88, "Keypad Enter", 0x1C, true}, {228, "Right Ctrl", 0x1D, true},
+    {84, "Keypad /", 0x35, true}, {230, "Right Alt", 0x38, true},
+    {74, "Home", 0x47, true}, {82, "Up", 0x48, true}, {75, "PageUp", 0x49, true},
+    {80, "Left", 0x4B, true}, {79, "Right", 0x4D, true}, {77, "End", 0x4F, true},
+    {81, "Down", 0x50, true}, {78, "PageDown", 0x51, true}, {73, "Insert", 0x52, true},
+    {76, "Delete", 0x53, true}, {227, "Left GUI", 0x5B, true}, {231, "Right GUI", 0x5C, true},
+    {101, "Application", 0x5D, true},
     // Print Screen sends only its second half (E0 37); Pause has no
     // make/break pair and is left out.
-    {SDL_SCANCODE_PRINTSCREEN, 0x37, true},
+    {70, "PrintScreen", 0x37, true},
 };
+
+pc::ScanCode scan_code(const Key& k) { return pc::ScanCode{k.code, k.extended}; }
+
+// Names match as SDL matches them: the same letters, whatever their case.
+bool same_name(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
 
 }  // namespace
 
 std::optional<pc::ScanCode> pc_key_of_scancode(int sdl_scancode) {
-    for (const Entry& e : kTable)
-        if (e.sdl == sdl_scancode) return pc::ScanCode{e.code, e.extended};
+    for (const Key& k : kKeys)
+        if (k.usage == sdl_scancode) return scan_code(k);
     return std::nullopt;
 }
 
-int sdl_scancode_of_name(const std::string& name) {
-    // SDL matches names without regard to case and needs no SDL_Init.
-    return SDL_GetScancodeFromName(name.c_str());
-}
-
 std::optional<pc::ScanCode> pc_key_of_name(const std::string& name) {
-    int sc = sdl_scancode_of_name(name);
-    if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
-    return pc_key_of_scancode(sc);
+    if (name.empty()) return std::nullopt;
+    for (const Key& k : kKeys)
+        if (same_name(name, k.name)) return scan_code(k);
+    return std::nullopt;
 }
 
 std::optional<pc::ScanCode> pc_key_of_char(char c) {
     // A US layout: the unshifted and the shifted character of each key.
     static constexpr struct {
         char plain, shifted;
-        SDL_Scancode sdl;
+        const char* key;
     } kChars[] = {
-        {'1', '!', SDL_SCANCODE_1}, {'2', '@', SDL_SCANCODE_2}, {'3', '#', SDL_SCANCODE_3},
-        {'4', '$', SDL_SCANCODE_4}, {'5', '%', SDL_SCANCODE_5}, {'6', '^', SDL_SCANCODE_6},
-        {'7', '&', SDL_SCANCODE_7}, {'8', '*', SDL_SCANCODE_8}, {'9', '(', SDL_SCANCODE_9},
-        {'0', ')', SDL_SCANCODE_0}, {'-', '_', SDL_SCANCODE_MINUS}, {'=', '+', SDL_SCANCODE_EQUALS},
-        {'[', '{', SDL_SCANCODE_LEFTBRACKET}, {']', '}', SDL_SCANCODE_RIGHTBRACKET},
-        {';', ':', SDL_SCANCODE_SEMICOLON}, {'\'', '"', SDL_SCANCODE_APOSTROPHE},
-        {'`', '~', SDL_SCANCODE_GRAVE}, {'\\', '|', SDL_SCANCODE_BACKSLASH},
-        {',', '<', SDL_SCANCODE_COMMA}, {'.', '>', SDL_SCANCODE_PERIOD},
-        {'/', '?', SDL_SCANCODE_SLASH}, {' ', ' ', SDL_SCANCODE_SPACE},
+        {'1', '!', "1"}, {'2', '@', "2"}, {'3', '#', "3"}, {'4', '$', "4"}, {'5', '%', "5"},
+        {'6', '^', "6"}, {'7', '&', "7"}, {'8', '*', "8"}, {'9', '(', "9"}, {'0', ')', "0"},
+        {'-', '_', "-"}, {'=', '+', "="}, {'[', '{', "["}, {']', '}', "]"}, {';', ':', ";"},
+        {'\'', '"', "'"}, {'`', '~', "`"}, {'\\', '|', "\\"}, {',', '<', ","}, {'.', '>', "."},
+        {'/', '?', "/"}, {' ', ' ', "Space"},
     };
     unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
-        SDL_Scancode sc = SDL_Scancode(SDL_SCANCODE_A + (std::tolower(u) - 'a'));
-        return pc_key_of_scancode(sc);
-    }
-    for (const auto& k : kChars) {
-        if (c == k.plain || c == k.shifted) return pc_key_of_scancode(k.sdl);
-    }
+    if (u < 0x80 && std::isalpha(u)) return pc_key_of_name(std::string(1, char(u)));
+    for (const auto& k : kChars)
+        if (c == k.plain || c == k.shifted) return pc_key_of_name(k.key);
     return std::nullopt;
 }
 

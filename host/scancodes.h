@@ -1,6 +1,7 @@
-// Keys by physical position: SDL scancodes to the PC keyboard's set-1 codes.
-// Both hosts use this one table, so a script's "Keypad 4" and a real
-// keypad 4 send the same bytes.
+// Keys by physical position: SDL scancodes and SDL's names of them to the
+// PC keyboard's set-1 codes. Both hosts use this one table, so a script's
+// "Keypad 4" and a real keypad 4 send the same bytes. The table carries the
+// numbers and names itself: the headless host needs no SDL.
 #pragma once
 
 #include <optional>
@@ -18,9 +19,6 @@ std::optional<pc::ScanCode> pc_key_of_scancode(int sdl_scancode);
 // The same for an SDL scancode name ("Space", "Keypad 4", "F1", "A"),
 // matched without regard to case.
 std::optional<pc::ScanCode> pc_key_of_name(const std::string& name);
-
-// The SDL_Scancode of a name, or 0 (SDL_SCANCODE_UNKNOWN).
-int sdl_scancode_of_name(const std::string& name);
 
 // The key that carries `c` on a US layout: letters, digits, space and the
 // punctuation keys. Shifted characters give their key alone ('A' and 'a'

@@ -181,16 +181,9 @@ Nanos Machine::next_retrace_change(Nanos t) const {
     return dot_time(next);
 }
 
-// A poll loop on port 0x3DA costs two reads per edge: a read that would
-// show the same retrace bit as the read before it lets the host wait (the
-// clock jumps, or the real-time host sleeps) until the bit changes. The
-// first read after anything else shows the present state at once.
-// Interrupts that fall within the wait are delivered at their time.
-//
-// A real-time host may move the clock between two reads of a poll (it
-// catches up with the wall clock at a safe point) past a whole pulse, or a
-// whole gap between pulses. The read then shows the change it jumped over,
-// so that no poll loop misses a retrace.
+// A read that would show the same retrace bit as the read before it waits
+// for the bit's change; one after a jump past a whole pulse or gap shows
+// the change jumped over (pc/README.md, "How the CPU waits").
 uint8_t Machine::read_status() {
     const bool was = last_status_ & 0x08;
     if (status_streak_ && host_ && retrace_active(now_) == was) {

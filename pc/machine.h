@@ -1,11 +1,10 @@
 // The whole virtual PC: CPU interrupt flag and vector table, 1 MiB of
 // memory, PIC, PIT, keyboard, speaker, CGA, EGA, video BIOS, DOS, mouse
-// driver, BIOS timer handler, and the virtual clock.
+// driver, BIOS timer handler, and the virtual clock. It knows nothing of
+// its hosts beyond the Host interface.
 //
-// Interrupts are delivered on the game's own thread at safe points (any
-// call of pc/pc.h). Time moves only through the host: a simulated-time host
-// jumps the clock when the game waits, a real-time host follows the wall
-// clock. The machine knows nothing of either beyond the Host interface.
+// Safe points, how time moves and how a device joins the port switch and
+// the next-event search: pc/README.md.
 #pragma once
 
 #include <array>

@@ -2,8 +2,8 @@
 //
 // Game code reaches the machine only through these free functions. Each of
 // them (except memory()) is a safe point: pending hardware interrupts are
-// delivered there, exactly as they would be between two instructions.
-// They act on the current machine (Machine::make_current).
+// delivered there, exactly as they would be between two instructions
+// (pc/README.md). They act on the current machine (Machine::make_current).
 #pragma once
 
 #include <cstdint>
@@ -63,13 +63,10 @@ void call_far(FarPtr target, Regs& r);
 // handler always gets the same address. The byte there is not an IRET.
 FarPtr code_address(Handler h);
 
-// The game has drawn a frame of its view. On the machines of the period
-// drawing took a good part of a tenth of a second, and the game's controls
-// (turning per frame, the journey of eight frames) were made for that: so
-// that they feel as they did, the machine can model the time drawing took.
-// At Speed::period a frame is drawn no sooner than kPeriodFrameTime after
-// the previous one, the CPU busy meanwhile (the timer ticks and interrupts
-// are taken as they come); at Speed::fast drawing is free.
+// The game has drawn a frame of its view. At Speed::period a frame is drawn
+// no sooner than kPeriodFrameTime after the previous one, the CPU busy
+// meanwhile (the timer ticks and interrupts are taken as they come); at
+// Speed::fast drawing is free. Why: pc/README.md.
 void frame_drawn();
 
 // --- Memory and ports --------------------------------------------------

@@ -7,8 +7,4 @@ build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh"
 program=play_ega
 if [ "${1:-}" = cga ] || [ "${1:-}" = ega ]; then program=play_$1; shift; fi
-if [ ! -x "$build/programs/$program" ]; then
-  echo "$program is not built yet; starting the virtual PC's demonstration instead" >&2
-  exec "$build/host/pc_demo" "$@"
-fi
 exec "$build/programs/$program" "$@"

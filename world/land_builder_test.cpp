@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -343,20 +344,26 @@ TEST_F(LandBuilderTest, ShapeCentresDrawColumnThenRowFromTheBand) {
     EXPECT_EQ(world.shape_centres[0], cell_at(uint8_t(10 + second), 20));
 }
 
-// The disc's ring from the midpoint circle, as row and column displacements.
+// The first octant of each radius's circle, worked by hand: for x = 1, 2,
+// ... the height y nearest to the circle, sqrt(r * r - x * x), up to the
+// first step past the diagonal. Radius 4's last step overshoots the circle
+// to (4, 2).
+const std::map<int, std::vector<int>> octant_heights = {
+    {4, {4, 3, 3, 2}},
+    {9, {9, 9, 8, 8, 7, 7, 6}},
+    {16, {16, 16, 16, 15, 15, 15, 14, 14, 13, 12, 12, 11}},
+    {24, {24, 24, 24, 24, 23, 23, 23, 23, 22, 22, 21, 21, 20, 19, 19, 18, 17, 16}},
+    {25, {25, 25, 25, 25, 24, 24, 24, 24, 23, 23, 22, 22, 21, 21, 20, 19, 18, 17}},
+};
+
+// The disc's ring: each octant point in the eight places of the offset
+// pattern, as row and column displacements.
 std::set<uint16_t> expected_disc_land(uint16_t centre, int r) {
     std::set<uint16_t> ring;
-    int d = 3 - 2 * r, x = 0, y = r;
     auto at = [&](int dr, int dc) { return uint16_t(centre + 256 * dr + dc); };
-    while (x <= y) {
-        if (d <= 0) {
-            d += 4 * x + 6;
-            x++;
-        } else {
-            d += 4 * (x - y) + 10;
-            x++;
-            y--;
-        }
+    const std::vector<int>& heights = octant_heights.at(r);
+    for (size_t i = 0; i < heights.size(); ++i) {
+        const int x = int(i) + 1, y = heights[i];
         for (uint16_t c : {at(y - 1, x - 1), at(1 - y, -x), at(1 - x, -y), at(x - 1, y - 1), at(-x, y - 1),
                            at(y, -x), at(-y, x - 1), at(x, -y)})
             ring.insert(c);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/run.h"
+#include "host/sdl/window_run.h"
 #include "pc/pc.h"
 
 namespace {
@@ -237,5 +238,5 @@ int main(int argc, char** argv) {
         if (i > 0 && std::strcmp(argv[i], "--cga") == 0) cga = true;
         else args.push_back(argv[i]);
     }
-    return host::run(int(args.size()), args.data(), "pc_demo", &demo_main);
+    return host::run(int(args.size()), args.data(), "pc_demo", &demo_main, host::run_in_window);
 }

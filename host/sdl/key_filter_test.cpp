@@ -1,8 +1,7 @@
 #include "host/sdl/key_filter.h"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
-
-#include "host/scancodes.h"
 
 namespace host {
 namespace {
@@ -10,7 +9,7 @@ namespace {
 using Kind = KeyAction::Kind;
 
 int sc(const char* name) {
-    int s = sdl_scancode_of_name(name);
+    int s = SDL_GetScancodeFromName(name);
     EXPECT_NE(s, 0) << name;
     return s;
 }

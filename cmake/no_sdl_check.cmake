@@ -1,0 +1,17 @@
+# cmake -DPROGRAMS="a;b" -P no_sdl_check.cmake: fails when any of the
+# programs loads libSDL2 (as ldd lists what a program loads).
+set(linked)
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ldd "${program}" OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ldd ${program} failed (${result})")
+  endif()
+  if(libraries MATCHES "libSDL2")
+    list(APPEND linked "${program}")
+  endif()
+endforeach()
+list(LENGTH PROGRAMS count)
+if(linked)
+  message(FATAL_ERROR "These programs load libSDL2: ${linked}")
+endif()
+message(STATUS "${count} programs, none loads libSDL2")
