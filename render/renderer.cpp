@@ -73,6 +73,14 @@ Axis walk_axis(uint16_t left, int16_t span, uint16_t cell_step) {
 
 // Rows 0..55: two divisions find the columns at which the walk next
 // crosses a cell boundary in x and in y; the nearer crossing ends a span.
+// Each boundary falls on the last column before the exact crossing, and
+// the remainder that makes up for it is carried only while the walk keeps
+// crossing the same axis.
+// FAITHFUL: a crossing in one axis drops the other axis's remainder, so
+// where the walk crosses both axes by turns its boundaries come a column
+// earlier with every pair: at 45 degrees up to a dozen columns by the end
+// of row 55. That is how the game's ground looks; the pointer's cell and
+// the objects use the exact points.
 void cast_exact_row(uint16_t cell, const Axis& ax, const Axis& ay, bool x_wins_ties, Span& span) {
     uint16_t fx = uint16_t(ax.fraction << 8), fy = uint16_t(ay.fraction << 8);
     uint32_t rx = 0, ry = 0;
