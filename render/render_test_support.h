@@ -135,8 +135,8 @@ inline int sprite_pixel(int set, int size_class, int x, int y, bool mask = false
 // Compares the covering pixels of a sprite's rows [first_row, first_row +
 // rows) with view_buffer, the sprite's top-left pixel at buffer column
 // `left`, row `top` (rows go down). Returns the number of pixels that
-// differ, reporting the first.
-inline int sprite_mismatches(int set, int size_class, int left, int top, int rows = -1) {
+// differ, reporting the first unless `report` is false.
+inline int sprite_mismatches(int set, int size_class, int left, int top, int rows = -1, bool report = true) {
     const int h = size_class_height(size_class);
     if (rows < 0) rows = h;
     int bad = 0;
@@ -146,7 +146,7 @@ inline int sprite_mismatches(int set, int size_class, int left, int top, int row
             const int bx = left + x, by = top - y;
             if (bx < 0 || bx >= 4 * view_buffer_row_bytes || by < 0 || by >= view_buffer_rows) continue;
             if (buffer_pixel(bx, by) != sprite_pixel(set, size_class, x, y)) {
-                if (bad++ == 0)
+                if (bad++ == 0 && report)
                     ADD_FAILURE() << "set " << set << " class " << size_class << " pixel (" << x << ", " << y
                                   << ") at buffer (" << bx << ", " << by << ")";
             }
