@@ -36,6 +36,20 @@ inline fs::path output_folder() {
     return dir;
 }
 
+// The headless host, with `on_frame` seeing every display frame scanned out.
+class WatchingHost : public host::HeadlessHost {
+public:
+    WatchingHost(host::Script script, std::function<void(pc::Machine&)> on_frame)
+        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)) {}
+    void frame(pc::Machine& m) override {
+        HeadlessHost::frame(m);
+        if (on_frame_) on_frame_(m);
+    }
+
+private:
+    std::function<void(pc::Machine&)> on_frame_;
+};
+
 // Runs `body` on a fresh machine (drawing costs no time unless `speed`
 // says otherwise) after the steps of start-up that load the data files and
 // pictures, build the rendering tables and select the palette of play.
@@ -43,7 +57,8 @@ inline fs::path output_folder() {
 // Returns the machine afterwards.
 inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machine&)>& body,
                                               const std::string& script = "wait 3600\n",
-                                              pc::Speed speed = pc::Speed::fast) {
+                                              pc::Speed speed = pc::Speed::fast,
+                                              std::function<void(pc::Machine&)> on_frame = {}) {
     host::ScriptParse parsed = host::parse_script(script);
     if (!parsed.ok()) throw std::runtime_error("script: " + parsed.error);
     pc::MachineOptions options;
@@ -53,7 +68,7 @@ inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machi
     auto m = std::make_unique<pc::Machine>(options);
     m->make_current();
     reset_game_state();
-    host::HeadlessHost h(std::move(parsed.script));
+    WatchingHost h(std::move(parsed.script), std::move(on_frame));
     m->set_host(&h);
     try {
         h.start(*m);
