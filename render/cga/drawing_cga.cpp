@@ -44,6 +44,9 @@ constexpr uint16_t span_start_masks[8] = {0xFFFF, 0xFF3F, 0xFF0F, 0xFF03,
 
 uint8_t* buffer() { return cga_render.view_buffer; }
 
+// Rounded towards minus infinity, for places left of or below the buffer.
+constexpr int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 // A word of the buffer: its first byte holds the left four pixels.
 void store_word(uint8_t* at, uint16_t value) {
     at[0] = uint8_t(value);
@@ -97,30 +100,38 @@ namespace {
 // written with an AND of its mask and an OR of its image, so that sprite
 // pixel i lands on buffer column left + i. Rows and bytes outside the
 // buffer are left out.
+// The bytes k = from..to of one row of a W-byte sprite shifted by `shift`
+// bits (2, 4 or 6) onto the W + 1 bytes from `row`.
+template <int W>
+inline void blit_shifted_row(uint8_t* row, const uint8_t* image, const uint8_t* mask, int shift, int from, int to) {
+    for (int k = from; k <= to; ++k) {
+        const unsigned m = ((k == 0 ? 0xFFu : mask[k - 1]) << 8 | (k == W ? 0xFFu : mask[k])) >> shift;
+        const unsigned i = ((k == 0 ? 0u : image[k - 1]) << 8 | (k == W ? 0u : image[k])) >> shift;
+        row[k] = uint8_t((row[k] & m) | i);
+    }
+}
+
 template <int W>
 void blit_class(const uint8_t* image, int top_address, int left, int rows) {
     const uint8_t* mask = image + cga_half_size;
     const int first_byte = left >> 2;  // floor division, also left of the buffer
     const int shift = 2 * (left & 3);
-    const bool inside = first_byte >= 0 && first_byte + W < view_buffer_row_bytes;
-    int address = top_address;
-    for (int n = 0; n < rows; ++n, address -= view_buffer_row_bytes, image += W, mask += W) {
-        if (address < 0 || address >= buffer_bytes) continue;
-        uint8_t* row = buffer() + address;
+    // The rows that lie in the buffer, and the bytes of a row that do.
+    int n = std::max(0, floor_div(top_address - buffer_bytes, view_buffer_row_bytes) + 1);
+    const int last_row = std::min(rows, floor_div(top_address, view_buffer_row_bytes) + 1);
+    const int from = std::max(0, -first_byte), to = std::min(W, view_buffer_row_bytes - 1 - first_byte);
+    const bool whole = from == 0 && to == W;
+    image += n * W;
+    mask += n * W;
+    for (int address = top_address - n * view_buffer_row_bytes; n < last_row;
+         ++n, address -= view_buffer_row_bytes, image += W, mask += W) {
+        uint8_t* row = buffer() + address + first_byte;
         if (shift == 0) {
-            for (int k = 0; k < W; ++k) {
-                const int at = first_byte + k;
-                if (!inside && (at < 0 || at >= view_buffer_row_bytes)) continue;
-                row[at] = uint8_t((row[at] & mask[k]) | image[k]);
-            }
-            continue;
-        }
-        for (int k = 0; k <= W; ++k) {
-            const int at = first_byte + k;
-            if (!inside && (at < 0 || at >= view_buffer_row_bytes)) continue;
-            const unsigned m = ((k == 0 ? 0xFFu : mask[k - 1]) << 8 | (k == W ? 0xFFu : mask[k])) >> shift;
-            const unsigned i = ((k == 0 ? 0u : image[k - 1]) << 8 | (k == W ? 0u : image[k])) >> shift;
-            row[at] = uint8_t((row[at] & m) | i);
+            for (int k = from; k <= std::min(to, W - 1); ++k) row[k] = uint8_t((row[k] & mask[k]) | image[k]);
+        } else if (whole) {
+            blit_shifted_row<W>(row, image, mask, shift, 0, W);  // fixed bounds, unrolled
+        } else {
+            blit_shifted_row<W>(row, image, mask, shift, from, to);
         }
     }
 }
@@ -152,12 +163,19 @@ void draw_trunk_strip(int width, int left, int row, int height) {
     if (width < 1 || width > 6) return;
     const uint8_t* mask = cga_view.trunk_masks[width - 1][left & 3];
     const int first_byte = left >> 2;
-    for (int k = 0; k < height; ++k) {
-        const int address = row_address(row, k);
-        if (address < 0 || address >= buffer_bytes) continue;
-        uint8_t* bytes = buffer() + address;
-        for (int b = 0; b < 3; ++b)
-            if (first_byte + b >= 0 && first_byte + b < view_buffer_row_bytes) bytes[first_byte + b] &= mask[b];
+    const int from = std::max(0, -first_byte), to = std::min(3, view_buffer_row_bytes - first_byte);
+    const int base = row_address(row, 0);
+    const int last = std::min(height, floor_div(buffer_bytes - 1 - base, view_buffer_row_bytes) + 1);
+    const bool whole = from == 0 && to == 3;
+    for (int k = std::max(0, -floor_div(base, view_buffer_row_bytes)); k < last; ++k) {
+        uint8_t* bytes = buffer() + base + k * view_buffer_row_bytes + first_byte;
+        if (whole) {
+            bytes[0] &= mask[0];
+            bytes[1] &= mask[1];
+            bytes[2] &= mask[2];
+        } else {
+            for (int b = from; b < to; ++b) bytes[b] &= mask[b];
+        }
     }
 }
 

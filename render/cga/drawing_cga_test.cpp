@@ -106,22 +106,24 @@ TEST(CgaDrawing, BlitIsClippedToTheBuffer) {
 }
 
 // A trunk strip blackens its columns in the ground row and the rows above,
-// cut off at the buffer's edges.
+// cut off at the buffer's edges and its top row.
 TEST(CgaDrawing, TrunkStripBlackensItsColumns) {
     struct Case {
-        int width, left;
+        int width, left, row, height;
     };
     with_view([](pc::Machine&) {
-        for (const Case c : {Case{6, 100}, Case{6, 101}, Case{5, 102}, Case{4, 103}, Case{1, 0}, Case{3, -2},
-                             Case{4, 350}, Case{2, -400}}) {
-            SCOPED_TRACE(testing::Message() << c.width << " at " << c.left);
+        for (const Case c : {Case{6, 100, 5, 3}, Case{6, 101, 5, 3}, Case{5, 102, 5, 3}, Case{4, 103, 0, 1},
+                             Case{1, 0, 5, 3}, Case{3, -2, 5, 3}, Case{4, 350, 5, 3}, Case{2, -400, 5, 3},
+                             Case{6, 200, 63, 100}, Case{6, 200, 10, 0}}) {
+            SCOPED_TRACE(testing::Message() << c.width << " at " << c.left << ", row " << c.row << " up " << c.height);
             fill_buffer(0xFF);
-            draw_trunk_strip(c.width, c.left, 5, 3);
+            draw_trunk_strip(c.width, c.left, c.row, c.height);
             for (int y = 0; y < view_buffer_rows; ++y)
                 for (int x = 0; x < buffer_columns; ++x) {
-                    const bool strip = y >= 5 && y < 8 && x >= c.left && x < c.left + c.width;
+                    const bool strip = y >= c.row && y < c.row + c.height && x >= c.left && x < c.left + c.width;
                     ASSERT_EQ(buffer_pixel(x, y), strip ? 0 : 3) << x << "," << y;
                 }
+            EXPECT_EQ(cga_render.sky_pattern_even, 0xDDDD);
         }
     });
 }
