@@ -19,11 +19,13 @@ using namespace render_test;
 // The ground colours as 2-bit pixels of four columns from a multiple of 4,
 // by the cell's terrain code: on even ground rows and on odd ones (the
 // mixes move by a pixel from row to row).
-constexpr const char* even_row_colours[8] = {"0000", "2323", "2222", "2222", "1111", "3333", "2020", "2121"};
-constexpr const char* odd_row_colours[8] = {"0000", "3232", "2222", "2222", "1111", "3333", "0202", "1212"};
+constexpr const char* row_colours[2][8] = {
+    {"0000", "2323", "2222", "2222", "1111", "3333", "2020", "2121"},  // even rows
+    {"0000", "3232", "2222", "2222", "1111", "3333", "0202", "1212"},  // odd rows
+};
 
 int ground_colour(int row, uint8_t cell_value, int column) {
-    return (row % 2 == 0 ? even_row_colours : odd_row_colours)[cell_value & 7][column % 4] - '0';
+    return row_colours[row % 2][cell_value & 7][column % 4] - '0';
 }
 
 // The cell under ground column j of row r of the last frame (j may lie
