@@ -26,18 +26,6 @@ constexpr int first_sky_row = 64;
 constexpr int shown_rows = 143;    // buffer rows 0..142; row 143 is filled but never shown
 constexpr int sky_body_top_row = 140;
 
-// The fill words of the ground by the cell's low four bits (entries 8..15
-// repeat 0..7): set A for odd ground rows, set B for even ones. In palette
-// 1: 0 black, 1 cyan, 2 magenta, 3 white.
-constexpr uint16_t ground_patterns[2][16] = {
-    // A
-    {0x0000, 0xEEEE, 0xAAAA, 0xAAAA, 0x5555, 0xFFFF, 0x2222, 0x6666,
-     0x0000, 0xEEEE, 0xAAAA, 0xAAAA, 0x5555, 0xFFFF, 0x2222, 0x6666},
-    // B: the mixes offset by one pixel
-    {0x0000, 0xBBBB, 0xAAAA, 0xAAAA, 0x5555, 0xFFFF, 0x8888, 0x9999,
-     0x0000, 0xBBBB, 0xAAAA, 0xAAAA, 0x5555, 0xFFFF, 0x8888, 0x9999},
-};
-
 // Entry p keeps pixels p..7 of a word (its first byte in the low half).
 constexpr uint16_t span_start_masks[8] = {0xFFFF, 0xFF3F, 0xFF0F, 0xFF03,
                                           0xFF00, 0x3F00, 0x0F00, 0x0300};
@@ -53,10 +41,11 @@ void store_word(uint8_t* at, uint16_t value) {
     at[1] = uint8_t(value >> 8);
 }
 
-// The ground row being cast: its first visible byte and its fill words.
+// The ground row being cast (set at the start of each row): its first
+// visible byte and its fill words.
 struct GroundRow {
     uint8_t* start = nullptr;
-    const uint16_t* patterns = ground_patterns[1];
+    const uint16_t* patterns = ground_patterns[ground_set_b];
 } ground_row;
 
 }  // namespace
@@ -75,7 +64,7 @@ void fill_sky(bool death_flash) {
 
 void begin_ground_row(int r) {
     ground_row.start = buffer() + view.buffer_row_address[r] + view_buffer_margin_bytes;
-    ground_row.patterns = ground_patterns[r % 2 == 0 ? 1 : 0];
+    ground_row.patterns = ground_patterns[r % 2 == 0 ? ground_set_b : ground_set_a];
 }
 
 void paint_span(int p, int e, uint8_t cell_value) {
