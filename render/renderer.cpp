@@ -16,8 +16,8 @@
 
 namespace {
 
-// The near rows find every cell boundary exactly; the far ones, where a
-// cell is only a few pixels wide, step column by column.
+// The near rows find each cell boundary with two divisions; the far ones,
+// where a cell is only a few pixels wide, step column by column.
 constexpr int exact_rows = 56;
 constexpr int last_column = 255;
 
