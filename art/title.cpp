@@ -1,6 +1,6 @@
 // The title pictures: the name KESTRALUNDE over a dusk sky, and the islands
 // of the world at sunset. The bands where the start-up texts are printed
-// (lines 40..145 and 176..185) hold only broad, even colour, so that the
+// (lines 40..89 and 176..185) hold only broad, even colour, so that the
 // letters stay readable over them.
 #include <algorithm>
 #include <cmath>
@@ -28,6 +28,7 @@ struct Scheme {
     int logo_top, logo_mid, logo_bottom, logo_edge, logo_depth, logo_shine;
     int sun_bars;  // the sky colour of the bars across the sun's lower half, or -1 for none
     int cloud;     // the colour of the streaks of cloud, or -1 for none
+    int palm_rim;  // the sunset's light down the palm's trunk, or -1 for none
 };
 
 const Scheme ega_scheme = {
@@ -41,17 +42,19 @@ const Scheme ega_scheme = {
     5, 1, 7, 6, 12, 14,
     5, 2, 3, 0, 1, 15,
     -1, -1,
+    -1,
 };
 
 // CGA palette 0: 1 green, 2 red, 3 yellow. Four colours cannot shade a
-// dusk, so the sky is in plain bands: night behind the name, a red sunset
-// from line 64 on (the texts are printed on it, yellow with a black
-// shadow), turning yellow only below them, near the horizon; the sea is the
-// green of the game's own sea. The islands, the obelisk and the palm stand
-// black against the red and the green.
+// dusk, so the sky is in plain bands: night behind the name and the texts
+// (red with a black shadow, printed down to line 89), a red sunset below
+// them, turning yellow near the horizon; the sea is black with the sun's
+// shimmer. The islands, the obelisk and the palm stand black against the
+// red; the obelisk's lit edge shows its top against the night, and the
+// sunset lights the palm's trunk where it stands against the black sea.
 const Scheme cga_scheme = {
     {0, 0, 2, 2, 2, 3},
-    {{30, 0}, {50, 13}, {100, 0}, {146, 0}, {151, 6}},
+    {{30, 0}, {91, 8}, {100, 0}, {146, 0}, {151, 6}},
     3, 1,
     3, 3,
     0, 2, 3,
@@ -60,6 +63,7 @@ const Scheme cga_scheme = {
     3, 2, 1, 3, 2, 3,
     3, 3, 2, 0, 2, 3,
     2, 0,
+    3,
 };
 
 // 4x4 ordered dither: true where a pixel takes the second colour of a mix
@@ -251,6 +255,8 @@ void draw_palm(Canvas& c, const Scheme& s) {
         double x = 314 - 12 * t * t, y = 196 - 50 * t;
         int w = t < 0.5 ? 2 : 1;
         for (int k = -w; k <= w; ++k) c.put(int(x) + k, int(y), s.silhouette);
+        // its side towards the sun, broken by the rings
+        if (s.palm_rim >= 0 && i % 5 != 0) c.put(int(x) - w, int(y), s.palm_rim);
         cx = x;
         cy = y;
     }

@@ -48,6 +48,17 @@ struct FirstFrame {
     }
 };
 
+// The creation banner as seen on screen during a run (the view of the game
+// that follows covers it): the world number it showed last, or empty.
+struct BannerSeen {
+    std::string number;
+    std::function<void(pc::Machine&)> watch() {
+        return [this](pc::Machine& m) {
+            if (text_at(m, kEga, 5, 8, 21) == "CREATING  KESTRALUNDE") number = text_at(m, kEga, 28, 8, 5);
+        };
+    }
+};
+
 }  // namespace start_up_cases
 
 using namespace start_up_cases;
@@ -359,9 +370,9 @@ TEST(START_UP_SUITE, FailedRecordReadShowsTheDiskErrorAndSpaceRetries) {
     EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
 
     // Space: the creation banner again, the same world, and on into the game.
-    r = run(game_main, to_error + "key Space\nwait 0.5\n", data);
-    EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
-    EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    1");
+    BannerSeen banner;
+    r = run(game_main, to_error + "key Space\nwait 0.5\n", data, banner.watch());
+    EXPECT_EQ(banner.number, "    1");
     EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
 
@@ -484,7 +495,8 @@ TEST(START_UP_SUITE, StoredWorldsReadTheirRecordAndLandBitmap) {
     fs::path data = make_data_folder("stored", 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
-        RunResult r = run(watched_game, start_world_script(c.world), data);
+        BannerSeen banner;
+        RunResult r = run(watched_game, start_world_script(c.world), data, banner.watch());
         EXPECT_EQ(world.world_number, c.world);
         std::vector<DosWatch::Seek> creation;  // the seeks of world creation
         for (const DosWatch::Seek& s : DosWatch::seeks)
@@ -500,7 +512,10 @@ TEST(START_UP_SUITE, StoredWorldsReadTheirRecordAndLandBitmap) {
             EXPECT_EQ(last.port_3f2, 0x18);
         }
         EXPECT_EQ(r.machine->port_3f2(), 0x0F);
-        EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+        char shown[6];
+        format_number(uint16_t(c.world), shown);
+        shown[5] = 0;
+        EXPECT_EQ(banner.number, shown);
     }
 }
 
@@ -532,8 +547,9 @@ TEST(START_UP_SUITE, ShortRecordOrBitmapReadIsADiskError) {
         EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
 
         shorten = &c;
-        r = run(game, start_world_script(c.world) + "key Space\nwait 0.5\n", data);
-        EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
+        BannerSeen banner;
+        r = run(game, start_world_script(c.world) + "key Space\nwait 0.5\n", data, banner.watch());
+        EXPECT_FALSE(banner.number.empty());
         EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
         size_t reads = std::count_if(DosWatch::seeks.begin(), DosWatch::seeks.end(),
                                      [&](const DosWatch::Seek& s) { return s.file == c.file && s.offset < 40960; });
@@ -569,9 +585,9 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
         EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
     }
 
-    r = run(game_main, to_error + "key Space\nwait 0.5\n", data);
-    EXPECT_EQ(text_at(*r.machine, kEga, 5, 8, 21), "CREATING  KESTRALUNDE");
-    EXPECT_EQ(text_at(*r.machine, kEga, 28, 8, 5), "    5");
+    BannerSeen banner;
+    r = run(game_main, to_error + "key Space\nwait 0.5\n", data, banner.watch());
+    EXPECT_EQ(banner.number, "    5");
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
 }
 

@@ -4,3 +4,8 @@
 #pragma once
 
 void render_view();
+
+// The killed screen's picture of the whole obelisk: its three sets stacked
+// at full size from screen column 128, at the rows each build gives it
+// (each build defines it with its drawing).
+void draw_obelisk_picture();

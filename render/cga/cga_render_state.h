@@ -24,3 +24,6 @@ struct CgaRenderState {
 };
 
 extern CgaRenderState cga_render;
+
+// Puts back the background the pointer covers (nothing while none is saved).
+void erase_pointer();

@@ -11,6 +11,7 @@
 #include "platform/timer.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
+#include "render/cga/view_tables.h"
 #include "render/renderer.h"
 #include "world/world_map.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr uint8_t dither_even = 0x77;
 constexpr uint8_t dither_odd = 0xDD;
-// The first byte of the ground patterns of the view's odd rows, by terrain
-// code; the even rows' byte is the same rotated left by one pixel.
-constexpr uint8_t zoom_pattern[8] = {0x00, 0xEE, 0xAA, 0xAA, 0x55, 0xFF, 0x22, 0x66};
 constexpr int overview_x = 16, overview_y = 30;
 constexpr int zoom_x = 176, zoom_y = 31;
 
@@ -52,7 +50,10 @@ void draw_overview(MapWindow window) {
 void draw_zoom(MapWindow window) {
     for (int b = 0; b < 32; ++b) {
         for (int a = 0; a < 32; ++a) {
-            const uint8_t pattern = zoom_pattern[world.map[cell_at(uint8_t(window.row + b), uint8_t(window.column + a))] & 7];
+            // The view's odd-row pattern, and the same a pixel further on
+            // (the even rows' pattern) on the block's second and fourth lines.
+            const uint8_t v = world.map[cell_at(uint8_t(window.row + b), uint8_t(window.column + a))];
+            const uint8_t pattern = uint8_t(ground_patterns[ground_set_a][v & 7]);
             const uint8_t rotated = uint8_t(pattern << 2 | pattern >> 6);
             for (int line = 0; line < 4; ++line)
                 cga_screen()[cga_offset(zoom_y + 4 * b + line, zoom_x / 4 + a)] = line % 2 == 0 ? pattern : rotated;

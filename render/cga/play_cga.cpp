@@ -43,16 +43,6 @@ void set_sky(uint16_t even, uint16_t odd) {
     cga_render.sky_pattern_odd = odd;
 }
 
-// Puts back what the pointer covers, so that it leaves the screen.
-void erase_pointer() {
-    if (cga_render.pointer_offset == 0) return;
-    uint16_t at = cga_render.pointer_offset;
-    for (int row = 0; row < 7; ++row) {
-        std::memcpy(cga_screen() + at, cga_render.pointer_background + 3 * row, 3);
-        at = at >= cga_bank_bytes ? uint16_t(at - cga_bank_bytes + cga_line_bytes) : uint16_t(at + cga_bank_bytes);
-    }
-}
-
 }  // namespace
 
 void draw_energy_bar() { draw_bar(184, play.energy, 3); }

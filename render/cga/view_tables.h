@@ -1,6 +1,7 @@
 // The rendering tables only the CGA build has: where each row of the view
 // lies in screen memory, the trunk masks of its 2-bit pixels and the
-// pointer's AND masks. Built once at start-up by build_rendering_tables.
+// pointer's AND masks, built once at start-up by build_rendering_tables;
+// and the fill words of the ground.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,14 @@ struct CgaViewTables {
 };
 
 extern CgaViewTables cga_view;
+
+// The fill words of the ground by a cell's low four bits (entries 8..15
+// repeat 0..7; a word's first byte holds its left four pixels): set A for
+// odd ground rows, set B for even ones, whose mixes lie a pixel further on.
+// In palette 1: 0 black, 1 cyan, 2 magenta, 3 white.
+constexpr int ground_set_a = 0;
+constexpr int ground_set_b = 1;
+extern const uint16_t ground_patterns[2][16];
 
 // The CGA screen offset of screen row y at byte 0: two interleaved banks.
 constexpr uint16_t cga_row_offset(int y) { return uint16_t(0x2000 * (y % 2) + 80 * (y / 2)); }

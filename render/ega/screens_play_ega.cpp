@@ -4,4 +4,3 @@
 #include "render/ega/ega_display.h"
 
 void draw_killed_sprite(uint16_t, int) {}
-void draw_obelisk_picture() {}

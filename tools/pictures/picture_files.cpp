@@ -94,7 +94,7 @@ void check_sprite_picture(const Bytes& f, Build build, const char* name, Problem
 // Text must stand out from the calm bands of a title: few pixels there
 // may be of the text's own colour.
 void check_calm(const Bytes& colours, int text_colour, const char* name, Problems& p) {
-    const int bands[2][2] = {{40, 145}, {176, 185}};
+    const int bands[2][2] = {{40, 89}, {176, 185}};
     for (auto& b : bands) {
         int same = 0, all = 0;
         for (int y = b[0]; y <= b[1]; ++y)

@@ -35,8 +35,8 @@ std::vector<std::string> check_picture_files(const PictureSet& files, const art:
                                              const art::Library* lib);
 
 // What print_text draws in each build: glyph colour and the colour that
-// the calm bands of the titles must avoid.
+// the calm bands of the titles must avoid (CGA: magenta, red in palette 0).
 constexpr int ega_text_colour = 15;
-constexpr int cga_text_value = 3;
+constexpr int cga_text_value = 2;
 
 }  // namespace pictures

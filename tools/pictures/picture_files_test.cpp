@@ -101,10 +101,10 @@ TEST_F(PictureFilesTest, ASetThatVanishesAtASizeIsReported) {
 
 TEST_F(PictureFilesTest, TextColourInTheCalmBandOfATitleIsReported) {
     pictures::PictureSet s = *files_;
-    // Fill CGA title lines 100..109 with colour 3 (the text's own colour).
-    for (int y = 100; y < 110; ++y)
-        for (int b = 0; b < cga_title_line_bytes; ++b) s.k[size_t(cga_title_header_size + y * cga_title_line_bytes + b)] = 0xFF;
-    EXPECT_TRUE(any(problems(s), "K.BIN: lines 40..145", "not calm"));
+    // Fill CGA title lines 60..69 with colour 2 (the text's own colour).
+    for (int y = 60; y < 70; ++y)
+        for (int b = 0; b < cga_title_line_bytes; ++b) s.k[size_t(cga_title_header_size + y * cga_title_line_bytes + b)] = 0xAA;
+    EXPECT_TRUE(any(problems(s), "K.BIN: lines 40..89", "not calm"));
 }
 
 }  // namespace
