@@ -1,0 +1,105 @@
+// The README's example scripts and the commands that run them: each
+// command runs as written (from a scratch folder, with build/ standing for
+// the build folder), ends with code 0, and every picture its script takes
+// is the one judged right in programs/expected/. KL_UPDATE_EXPECTED=1
+// stores the pictures of this run instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Readme {
+    std::map<std::string, std::string> scripts;  // file name -> text
+    std::vector<std::string> commands;           // lines that run a program of the build
+};
+
+// Code blocks fenced with ```; a block right after "<!-- script NAME -->"
+// is the script NAME.
+Readme read_readme() {
+    std::ifstream in(fs::path(KL_SOURCE_DIR) / "README.md");
+    Readme r;
+    std::string line, script_name, block;
+    bool in_block = false;
+    while (std::getline(in, line)) {
+        if (!in_block && line.rfind("<!-- script ", 0) == 0) {
+            script_name = line.substr(12, line.find(" -->") - 12);
+        } else if (line == "```") {
+            if (in_block && !script_name.empty()) r.scripts[script_name] = block, script_name.clear();
+            in_block = !in_block;
+            block.clear();
+        } else if (in_block) {
+            block += line + "\n";
+            if (script_name.empty() && line.rfind("build/", 0) == 0) r.commands.push_back(line);
+        }
+    }
+    return r;
+}
+
+std::vector<std::string> shots_of(const std::string& script) {
+    std::vector<std::string> shots;
+    std::istringstream in(script);
+    std::string word, rest;
+    while (in >> word) {
+        std::getline(in, rest);
+        if (word == "shot") shots.push_back(rest.substr(rest.find_first_not_of(" \t")));
+    }
+    return shots;
+}
+
+// The pictures are alike pixel for pixel.
+void expect_same_picture(const fs::path& got, const fs::path& expected) {
+    std::vector<uint32_t> a, b;
+    int aw = 0, ah = 0, bw = 0, bh = 0;
+    ASSERT_TRUE(host::read_png(got, a, aw, ah)) << got;
+    if (std::getenv("KL_UPDATE_EXPECTED")) {
+        fs::create_directories(expected.parent_path());
+        fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
+        return;
+    }
+    ASSERT_TRUE(host::read_png(expected, b, bw, bh)) << "no judged picture " << expected;
+    ASSERT_EQ(aw, bw);
+    ASSERT_EQ(ah, bh);
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    EXPECT_EQ(differ, 0) << got << " differs from " << expected << " in " << differ << " pixels";
+}
+
+TEST(Readme, ExampleScriptsRunAndShowWhatTheySay) {
+    const Readme readme = read_readme();
+    ASSERT_FALSE(readme.scripts.empty());
+    const fs::path work = fs::path(KL_BINARY_DIR) / "readme_test";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const auto& [name, text] : readme.scripts) std::ofstream(work / name) << text;
+
+    int run = 0;
+    for (std::string command : readme.commands) {
+        const std::string script = [&] {
+            for (const auto& [name, text] : readme.scripts)
+                if (command.find(" " + name) != std::string::npos) return name;
+            return std::string();
+        }();
+        if (script.empty()) continue;
+        SCOPED_TRACE(command);
+        ++run;
+        command.replace(0, 6, std::string(KL_BINARY_DIR) + "/");
+        const int status = std::system(("cd '" + work.string() + "' && " + command).c_str());
+        ASSERT_EQ(status, 0);
+        for (const std::string& shot : shots_of(readme.scripts.at(script)))
+            expect_same_picture(work / shot, fs::path(KL_SOURCE_DIR) / "programs" / "expected" / ("readme_" + shot));
+    }
+    EXPECT_EQ(run, int(readme.scripts.size())) << "every example script has a command that runs it";
+}
+
+}  // namespace
