@@ -11,7 +11,3 @@ void run_game();
 void show_solved();
 void show_killed();
 void show_map();
-// The stored-world branch of world creation: here, the world's record and
-// land bitmap are read (with the disk-error screen when that fails) and
-// nothing is built from them yet.
-void build_stored_world(uint16_t world_number);

@@ -79,8 +79,8 @@ inline std::vector<uint8_t> cga_title_picture() {
 }
 
 // A fresh data folder under the test binary folder, one for each test (the
-// tests of both builds may run at once): the build's tables,
-// an F.BIN of zeros, a G.BIN of empty bitmaps with `best_world`, and the
+// tests of both builds may run at once): the build's tables, its world
+// records (F.BIN) and land bitmaps (G.BIN, here with `best_world`), and the
 // test pictures of both builds.
 inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 1) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -90,8 +90,9 @@ inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 
     fs::create_directories(dir / "overlay");
     for (const char* t : {"A.BIN", "B.BIN", "C.BIN", "D.BIN"})
         fs::copy_file(fs::path(KL_DATA_DIR) / t, dir / t);
-    write_bytes(dir / "F.BIN", std::vector<uint8_t>(51200, 0));
-    std::vector<uint8_t> g(40962, 0);
+    fs::copy_file(fs::path(KL_DATA_DIR) / "F.BIN", dir / "F.BIN");
+    std::vector<uint8_t> g = read_bytes(fs::path(KL_DATA_DIR) / "G.BIN");
+    g.resize(40962);
     g[40960] = uint8_t(best_world & 0xFF);
     g[40961] = uint8_t(best_world >> 8);
     write_bytes(dir / "G.BIN", g);
