@@ -43,8 +43,10 @@ void create_world() {
     const uint16_t n = world.world_number;
     if (creation_banner_hook) creation_banner_hook(n);
     // The centre list starts empty for every world, so a world with fewer
-    // than two centres does not inherit the previous world's.
+    // than two centres does not inherit the previous world's (and a world
+    // built from a bitmap records none).
     std::fill(std::begin(world.shape_centres), std::end(world.shape_centres), 0);
+    world.centre_count = 0;
     if (n <= 100) {
         if (world_record_hook) create_stored_world(n);
         return;

@@ -31,8 +31,9 @@ struct RecordWriter {
         little(0, 1);
         little(record_bands + 4, 1);
     }
+    // Words past the record's end are counted but have nowhere to go.
     void word(uint16_t v) {
-        big(list_at, v);
+        if (list_at + 2 <= world_record_bytes) big(list_at, v);
         list_at += 2;
     }
     // A list as the record holds it: the count, then each cell less 32768.

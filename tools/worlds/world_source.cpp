@@ -90,7 +90,7 @@ public:
                 read_picture(lines);
                 continue;
             }
-            item(w, lines[line_]);
+            item(w);
         }
         finish();
         return errors_.size() == before;
@@ -121,7 +121,7 @@ private:
         return true;
     }
 
-    void item(const std::vector<std::string>& w, const std::string& line) {
+    void item(const std::vector<std::string>& w) {
         const std::string& key = w[0];
         if (key == "world") {
             long n;
@@ -130,9 +130,9 @@ private:
             return;
         }
         if (key == "name") {
-            const size_t at = line.find("name") + 4;
-            size_t from = line.find_first_not_of(" \t", at);
-            if (once(key)) d_.name = from == std::string::npos ? "" : line.substr(from);
+            std::string name;
+            for (size_t i = 1; i < w.size(); ++i) name += (i > 1 ? " " : "") + w[i];
+            if (once(key)) d_.name = name;
             return;
         }
         if (key == "band") return band(w);

@@ -5,7 +5,8 @@
 // A source holds, one item a line ('#' starts a comment at the start of a
 // line or after a blank):
 //   world N                      the world's number, 1..100
-//   name TEXT                    a label for designers (not stored)
+//   name TEXT                    a label for designers (not stored); words
+//                                are kept, the blanks between them made one
 //   land_seed N                  every world
 //   shape_count N, size_limit_b N, size_limit_a N, walk_limit N,
 //   wander_limit N, disc_limit N, merge_percent N [, box_limit N]

@@ -26,7 +26,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // A world with land parameters, every kind of object and a comment or two.
 const char* const world_7 = R"(world 7
-name Seven  # a label
+name Seven   # a label
 # comments start a line
 land_seed 4660
 shape_count 3
@@ -64,7 +64,7 @@ TEST(WorldSource, ReadsEveryItem) {
     std::vector<std::string> errors;
     ASSERT_TRUE(parse_world_source(world_7, "w7", d, errors)) << joined(errors);
     EXPECT_EQ(d.number, 7);
-    EXPECT_EQ(d.name, "Seven  # a label") << "the name is the rest of its line";
+    EXPECT_EQ(d.name, "Seven") << "the name is the rest of its line, less its comment";
     EXPECT_FALSE(d.has_picture);
     EXPECT_EQ(d.land.shape_count, 3);
     EXPECT_EQ(d.land.walk_limit, -5);
