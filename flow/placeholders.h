@@ -3,8 +3,6 @@
 // world loop going; each goes when its real form lands.
 #pragma once
 
-#include <cstdint>
-
 // One game: here, until Esc ends it (game_result 3).
 void run_game();
 // The solved and killed screens and the map view: here, nothing.
