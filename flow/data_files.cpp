@@ -10,6 +10,7 @@
 #include "flow/text.h"
 #include "platform/input.h"
 #include "render/view_geometry.h"
+#include "world/stored_world.h"
 #include "world/world_map.h"
 
 namespace {
@@ -177,7 +178,10 @@ void save_best_world() {
 void read_world_record(uint8_t* record) {
     for (;;) {
         uint32_t offset = uint32_t(world.world_number - 1) * world_record_size;
-        if (read_at(world_record_file.name, offset, record, world_record_size)) {
+        // MEND: a record that breaks the limits of the game's tables would
+        // have its lists run past them; it is taken as damaged, like a
+        // failed read, and read again after Space.
+        if (read_at(world_record_file.name, offset, record, world_record_size) && !world_record_fault(record)) {
             motors_off();
             return;
         }

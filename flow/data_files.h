@@ -38,6 +38,8 @@ void load_best_world();
 void load_tables();
 void save_best_world();
 // The 512-byte record of world_number (1..100); retries until it succeeds.
+// A record that breaks the limits of the game's tables (world_record_fault)
+// counts as a failed read.
 void read_world_record(uint8_t* record);
 // Land bitmap `index` (0..19) into `bitmap` (2048 bytes); retries until it
 // succeeds (the EGA build's Return gives up and leaves `bitmap` as it was).

@@ -3,7 +3,6 @@
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
-#include "flow/placeholders.h"
 #include "flow/text.h"
 #include "flow/world_loop.h"
 #include "platform/input.h"
@@ -83,7 +82,8 @@ void take_over_machine() {
     show_title();
     convert_sprites();
     creation_banner_hook = [](uint16_t) { show_creation_banner(); };
-    stored_world_hook = build_stored_world;
+    world_record_hook = read_world_record;
+    land_bitmap_hook = read_land_bitmap;
 }
 
 void start_up() {

@@ -26,5 +26,6 @@ void reset_game_state() {
     renew(render);
     reset_display_state();
     creation_banner_hook = nullptr;
-    stored_world_hook = nullptr;
+    world_record_hook = nullptr;
+    land_bitmap_hook = nullptr;
 }

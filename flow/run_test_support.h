@@ -83,8 +83,8 @@ inline std::vector<uint8_t> cga_title_picture() {
 }
 
 // A fresh data folder under the test binary folder, one for each test (the
-// tests of both builds may run at once): the build's tables,
-// an F.BIN of zeros, a G.BIN of empty bitmaps with `best_world`, and the
+// tests of both builds may run at once): the build's tables, its world
+// records (F.BIN) and land bitmaps (G.BIN, here with `best_world`), and the
 // test pictures of both builds.
 inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 1) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -94,8 +94,9 @@ inline fs::path make_data_folder(const std::string& name, uint16_t best_world = 
     fs::create_directories(dir / "overlay");
     for (TableFile t : table_files)
         fs::copy_file(fs::path(KL_DATA_DIR) / table_file_name(t), dir / table_file_name(t));
-    write_bytes(dir / world_record_file.name, std::vector<uint8_t>(world_record_file.size, 0));
-    std::vector<uint8_t> g(progress_file.size, 0);
+    fs::copy_file(fs::path(KL_DATA_DIR) / world_record_file.name, dir / world_record_file.name);
+    std::vector<uint8_t> g = read_bytes(fs::path(KL_DATA_DIR) / progress_file.name);
+    g.resize(progress_file.size);
     g[progress_offset] = uint8_t(best_world & 0xFF);
     g[progress_offset + 1] = uint8_t(best_world >> 8);
     write_bytes(dir / progress_file.name, g);

@@ -557,6 +557,66 @@ TEST(START_UP_SUITE, ShortRecordOrBitmapReadIsADiskError) {
     }
 }
 
+// A record that breaks the limits of the game's tables is taken as damaged:
+// the disk-error screen, as for a failed read, and Space reads it again.
+// Once a sound record comes, the world is built and played as ever.
+TEST(START_UP_SUITE, DamagedRecordIsADiskError) {
+    struct Case {
+        const char* name;
+        int offset;  // the word spoilt in the record as read
+        uint8_t high, low;
+    } cases[] = {
+        {"shape_count 0", 0x00, 0x00, 0x00},                 // little-endian, like the land block
+        {"32 arboreal trees", 0x40, 0x00, 0x20},             // the first list's count
+        {"lists past byte 512", 0x40, 0xFF, 0xFF},
+        {"heading 360", 0x2A, 0x01, 0x68},
+    };
+    fs::path data = make_data_folder("damaged_record", 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const Case* spoil;
+        static int spoilt_reads;
+        spoil = &c;
+        auto game = [] {
+            DosWatch::install();
+            DosWatch::after_read = [](const std::string& file, pc::Regs& regs) {
+                if (file != "F.BIN" || regs.ax != 512 || spoilt_reads == 0) return;
+                --spoilt_reads;
+                uint8_t* record = static_cast<uint8_t*>(regs.data);
+                const bool little = spoil->offset < 0x2A;
+                record[spoil->offset] = little ? spoil->low : spoil->high;
+                record[spoil->offset + 1] = little ? spoil->high : spoil->low;
+            };
+            game_main();
+        };
+        auto record_reads = [] {
+            return std::count_if(DosWatch::seeks.begin(), DosWatch::seeks.end(),
+                                 [](const DosWatch::Seek& s) { return s.file == "F.BIN"; });
+        };
+
+        // Damaged on every read: the error screen stays, Space or not.
+        spoilt_reads = 1000;
+        RunResult r = run(game, start_world_script(3) + "key Space\nwait 0.5\nkey Return\nwait 0.5\n", data);
+        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+        EXPECT_EQ(record_reads(), 2);
+
+        // Damaged once: Space reads it again, the world is built, and Esc
+        // ends its game as usual.
+        spoilt_reads = 1;
+        BannerSeen banner;
+        r = run(game, start_world_script(3) + "key Space\nwait 0.5\n", data, banner.watch());
+        EXPECT_EQ(banner.number, "    3");
+        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+        EXPECT_EQ(record_reads(), 2);
+        EXPECT_EQ(world.map[world.obelisk_cell] & 0xF0, 0xD0);
+        EXPECT_GT(world.land_cell_count, 0);
+        spoilt_reads = 1;
+        r = run(game, start_world_script(3) + "key Space\nwait 0.5\nkey Escape\nwait 0.5\n", data);
+        EXPECT_TRUE(selection_shown(*r.machine));
+    }
+}
+
 TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
     for (uint16_t stored : {uint16_t(0), uint16_t(10000), uint16_t(0xFFFF), uint16_t(9999), uint16_t(1)}) {
         SCOPED_TRACE(stored);

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 // Fills the map, the object tables and the play variables of
-// world.world_number (1..9999).
+// world.world_number (1..9999). Worlds above 100 follow from their number;
+// worlds 1..100 are built from their record and, every fifth, their land
+// bitmap, which the read hooks below fetch.
 void create_world();
 
 // Steps that belong to other parts of the game, reached through hooks that
@@ -14,9 +16,15 @@ void create_world();
 // the world number). Null: nothing is shown.
 extern void (*creation_banner_hook)(uint16_t world_number);
 
-// Builds a stored world (1..100) from its record and, for the worlds with
-// a land picture, its bitmap. Null while no stored worlds are available.
-extern void (*stored_world_hook)(uint16_t world_number);
+// Reads the 512-byte record of world.world_number (1..100) into `record`.
+// It hands back only a record that world_record_fault finds sound: the
+// game retries a damaged one as a failed read. Null while no stored worlds
+// are available.
+extern void (*world_record_hook)(uint8_t* record);
+
+// Reads land bitmap `index` (0..19, the world's place in special_worlds)
+// into `bitmap` (2048 bytes); a read given up leaves `bitmap` as it was.
+extern void (*land_bitmap_hook)(int index, uint8_t* bitmap);
 
 // True when create_world can build this world number in this program.
 bool world_available(uint16_t world_number);

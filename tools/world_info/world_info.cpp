@@ -7,6 +7,9 @@
 //   world_info --ticks T N       N after T world ticks, with the tick fields
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //
+// Worlds 1..100 are built from F.BIN and G.BIN of the build's data folder,
+// or of the folder given first as --data DIR.
+//
 // A bad argument or a world that cannot be built: one line on stderr, exit 2.
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "map_picture.h"
+#include "tools/worlds/world_files.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
 #include "world_report.h"
@@ -22,8 +26,7 @@
 namespace {
 
 const char* usage =
-    "usage: world_info N | world_info --table FIRST LAST [--ticks T] | world_info --png FILE N | "
-    "world_info --ticks T N";
+    "usage: world_info [--data DIR] N | --table FIRST LAST [--ticks T] | --png FILE N | --ticks T N";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "world_info: %s\n", message.c_str());
@@ -43,10 +46,16 @@ bool parse_world(const char* text, uint16_t& n) {
     return true;
 }
 
+// Why the stored worlds cannot be built, when they cannot.
+std::string stored_worlds_missing;
+
 // Checks that a world can be built here; returns an error message if not.
 std::string unavailable(uint16_t n) {
+    if (n <= 100 && !stored_worlds_missing.empty()) return stored_worlds_missing;
+    std::string error;
+    if (n <= 100 && !worlds::stored_world_sound(n, error)) return error;
     if (world_available(n)) return "";
-    return "world " + std::to_string(n) + " is a stored world (1..100), not available yet";
+    return "world " + std::to_string(n) + " cannot be built";
 }
 
 // A number of world ticks: decimal digits only, at most 999999999.
@@ -73,6 +82,15 @@ void create(uint16_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::filesystem::path data = KL_DATA_DIR;
+    if (argc >= 3 && std::strcmp(argv[1], "--data") == 0) {
+        data = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
+    if (!worlds::use_world_files_in(data, stored_worlds_missing)) {
+        stored_worlds_missing = "stored worlds (1..100) need " + stored_worlds_missing;
+    }
     uint16_t first = 0, last = 0;
     if (argc == 2 && argv[1][0] != '-') {
         if (!parse_world(argv[1], first)) return fail("bad world number \"" + std::string(argv[1]) + "\" (1..9999)");

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <png.h>
 #include <string>
 #include <sys/wait.h>
 
 #include "map_picture.h"
+#include "tools/worlds/world_source.h"
 #include "play/play_state.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
@@ -113,13 +115,54 @@ TEST(WorldInfoTest, TableHasAHeaderAndOneLinePerWorld) {
 }
 
 TEST(WorldInfoTest, BadArgumentsAndUnbuildableWorldsExitWith2) {
-    for (const char* args : {"", "0", "10000", "abc", "12x", "-5", "50", "1", "100", "--table 100 120",
-                             "--table 300 200", "--table 101", "--png", "--png /tmp/x.png 100",
-                             "--frob 101", "101 102"}) {
+    for (const char* args : {"", "0", "10000", "abc", "12x", "-5", "--table 300 200", "--table 101", "--png",
+                             "--png /tmp/x.png 0", "--frob 101", "101 102", "--data", "--data /tmp"}) {
         Outcome r = run_world_info(args);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_EQ(r.out, "") << "'" << args << "'";
     }
+}
+
+// Worlds 1..100 come from the records and pictures of the data folder.
+TEST(WorldInfoTest, StoredWorldsComeFromTheDataFolder) {
+    worlds::WorldDesign design;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(worlds::read_world_source(worlds::world_source_path(std::string(KL_SOURCE_DIR) + "/worlds", 7), design,
+                                          errors));
+    Outcome r = run_world_info("7");
+    EXPECT_EQ(r.code, 0);
+    auto cell = [](worlds::Cell c) { return std::to_string(c.row) + " " + std::to_string(c.column); };
+    EXPECT_NE(r.out.find("\nplayer_cell: " + cell(design.start) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nobelisk_cell: " + cell(design.obelisk) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nstone_count: " + std::to_string(design.list(worlds::Kind::stone).size()) + "\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("\nenergy: " + std::to_string(design.energy) + "\n"), std::string::npos);
+    r = run_world_info("--table 99 101");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4);
+
+    // A folder of their own: world 7's record damaged, world 8's sound.
+    const std::filesystem::path dir = std::filesystem::path(KL_BINARY_DIR) / "world_info_test_data";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(KL_DATA_DIR) / "G.BIN", dir / "G.BIN");
+    std::vector<uint8_t> f;
+    {
+        std::ifstream in(std::filesystem::path(KL_DATA_DIR) / "F.BIN", std::ios::binary);
+        f.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(f.size(), 51200u);
+    f[6 * 512] = f[6 * 512 + 1] = 0;  // shape_count 0
+    {
+        std::ofstream out(dir / "F.BIN", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+    }
+    EXPECT_EQ(run_world_info("--data " + dir.string() + " 7").code, 2);
+    EXPECT_EQ(run_world_info("--data " + dir.string() + " 8").code, 0);
+    EXPECT_EQ(run_world_info("--data " + dir.string() + " --table 6 8").code, 2);
+    EXPECT_EQ(run_world_info("--data /nonexistent-folder 3").code, 2);
+    EXPECT_EQ(run_world_info("--data /nonexistent-folder 300").code, 0) << "generated worlds need no files";
+    std::filesystem::remove_all(dir);
 }
 
 // Reads a PNG back as RGB rows.
@@ -271,9 +314,9 @@ TEST(WorldInfoTicks, EveryWorldOfATableStartsAsTheFirstGame) {
 
 TEST(WorldInfoTicks, BadTickArgumentsExitWith2) {
     for (const char* args :
-         {"--ticks", "--ticks 10", "--ticks x 101", "--ticks -1 101", "--ticks 1000000000 101", "--ticks 10 50",
-          "--ticks 10 0", "--table 101 102 --ticks", "--table 101 102 --ticks q", "--table 101 102 --frob 3",
-          "--table 100 102 --ticks 3", "--ticks 10 101 102"}) {
+         {"--ticks", "--ticks 10", "--ticks x 101", "--ticks -1 101", "--ticks 1000000000 101", "--ticks 10 0",
+          "--ticks 10 10000", "--table 101 102 --ticks", "--table 101 102 --ticks q", "--table 101 102 --frob 3",
+          "--table 0 102 --ticks 3", "--ticks 10 101 102"}) {
         Outcome r = run_world_info(args);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_EQ(r.out, "") << "'" << args << "'";

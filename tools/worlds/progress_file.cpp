@@ -1,10 +1,13 @@
-#include "tools/tables/progress_file.h"
+#include "tools/worlds/progress_file.h"
 
 #include <algorithm>
 
 #include "tools/tables/table_formulas.h"
 
-namespace tables {
+namespace worlds {
+
+using tables::read_file;
+using tables::write_file;
 
 std::vector<uint8_t> progress_file_bytes(std::span<const LandBitmap, land_bitmap_count> bitmaps,
                                          uint16_t best_world) {
@@ -48,4 +51,4 @@ uint16_t kept_best_world(const std::filesystem::path& path) {
     return uint16_t(bytes[progress_word_offset] | bytes[progress_word_offset + 1] << 8);
 }
 
-}  // namespace tables
+}  // namespace worlds

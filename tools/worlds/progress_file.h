@@ -1,8 +1,6 @@
 // G.BIN: the twenty 2048-byte land bitmaps of the designed worlds, then the
 // progress word best_world (16-bit little-endian) at offset 40960.
-// The tables tool writes it with empty bitmaps until the designed worlds
-// exist; the designed-worlds tool writes it with theirs through the same
-// functions.
+// The designed-worlds tool writes it from the worlds' pictures.
 #pragma once
 
 #include <array>
@@ -12,12 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace tables {
+#include "world/stored_world.h"
 
-constexpr int land_bitmap_count = 20;
-constexpr size_t land_bitmap_bytes = 2048;
-constexpr size_t progress_word_offset = land_bitmap_count * land_bitmap_bytes;  // 40960
-constexpr size_t progress_file_size = progress_word_offset + 2;                   // 40962
+namespace worlds {
+
+constexpr int land_bitmap_count = special_world_count;
+constexpr size_t progress_word_offset = size_t(land_bitmap_count) * land_bitmap_bytes;  // 40960
+constexpr size_t progress_file_size = progress_word_offset + 2;                          // 40962
 
 using LandBitmap = std::array<uint8_t, land_bitmap_bytes>;
 
@@ -36,4 +35,4 @@ std::vector<std::string> check_progress_file(const std::filesystem::path& path);
 // there is no sound file there: a rebuild of the data keeps the progress.
 uint16_t kept_best_world(const std::filesystem::path& path);
 
-}  // namespace tables
+}  // namespace worlds

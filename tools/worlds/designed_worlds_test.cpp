@@ -1,0 +1,114 @@
+// The hundred designed worlds as the build wrote them into the data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+
+#include "play/play_state.h"
+#include "tools/worlds/world_files.h"
+#include "tools/worlds/world_proof.h"
+#include "tools/worlds/world_source.h"
+#include "world/world_map.h"
+
+namespace worlds {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+struct DesignedWorlds : ::testing::Test {
+    static void SetUpTestSuite() {
+        std::vector<std::string> problems;
+        ASSERT_TRUE(read_world_sources(std::filesystem::path(KL_SOURCE_DIR) / "worlds", designs, problems))
+            << joined(problems);
+        std::string error;
+        ASSERT_TRUE(use_world_files_in(KL_DATA_DIR, error)) << error;
+        proofs.clear();
+        for (const WorldDesign& d : designs) {
+            ASSERT_TRUE(build_world(uint16_t(d.number), error)) << error;
+            proofs.push_back(prove_world());
+        }
+    }
+    static const WorldProof& proof(int n) { return proofs[size_t(n - 1)]; }
+    static inline std::vector<WorldDesign> designs;
+    static inline std::vector<WorldProof> proofs;
+};
+
+TEST_F(DesignedWorlds, TheDataFilesHoldTheSources) {
+    EXPECT_TRUE(check_world_files(designs, KL_DATA_DIR).empty()) << joined(check_world_files(designs, KL_DATA_DIR));
+}
+
+// Each world as the game builds it is the one its source describes, can be
+// solved within its energy, and starts the player somewhere safe.
+TEST_F(DesignedWorlds, EachLoadsAsItsSourceSaysAndIsSolved) {
+    std::string error;
+    for (const WorldDesign& d : designs) {
+        ASSERT_TRUE(build_world(uint16_t(d.number), error)) << error;
+        EXPECT_TRUE(compare_with_design(d).empty()) << joined(compare_with_design(d));
+        const WorldProof& p = proof(d.number);
+        EXPECT_TRUE(p.solved) << "world " << d.number << ": " << p.problem;
+        EXPECT_TRUE(p.start_safe()) << "world " << d.number << ": " << joined(p.start_problems);
+        EXPECT_GE(p.stones, 2) << d.number;
+    }
+}
+
+// World 1 teaches: one island, the stones beside the obelisk, nothing
+// hostile, energy to spare.
+TEST_F(DesignedWorlds, TheFirstWorldTeaches) {
+    const WorldProof& p = proof(1);
+    EXPECT_EQ(p.plan_cost, 0);
+    EXPECT_EQ(p.trees + p.necromancers + p.eggs + p.souls + p.palms, 0);
+    EXPECT_GE(p.start_energy, 10);
+    EXPECT_LE(p.last_stone_distance, 8);
+}
+
+// Each danger comes in at a world of its own, one after another, and stays.
+TEST_F(DesignedWorlds, DangersComeInOneAtATime) {
+    auto first = [](int WorldProof::*count) {
+        for (int n = 1; n <= 100; ++n)
+            if (proof(n).*count > 0) return n;
+        return 0;
+    };
+    const int egg = first(&WorldProof::eggs), necromancer = first(&WorldProof::necromancers),
+              tree = first(&WorldProof::trees), soul = first(&WorldProof::souls), palm = first(&WorldProof::palms);
+    EXPECT_GT(egg, 2);
+    EXPECT_LT(egg, necromancer);
+    EXPECT_LT(necromancer, tree);
+    EXPECT_LT(tree, soul);
+    EXPECT_LT(soul, palm);
+    EXPECT_LE(palm, 20);
+    // The second world needs F1 for the first time.
+    EXPECT_EQ(proof(1).plan_cost, 0);
+    EXPECT_GT(proof(2).plan_cost, 0);
+    for (int n = 21; n <= 100; ++n) {
+        const WorldProof& p = proof(n);
+        EXPECT_TRUE(p.eggs && p.necromancers && p.trees && p.souls && p.palms) << "world " << n << " lacks a danger";
+    }
+}
+
+// Ten worlds at a time the difficulty rises, and the last ten are as hard
+// as the generated worlds above 5000 are on the whole.
+TEST_F(DesignedWorlds, TheCurveRisesToTheHighGeneratedWorlds) {
+    double decade[10] = {};
+    for (int n = 1; n <= 100; ++n) decade[(n - 1) / 10] += proof(n).difficulty / 10;
+    for (int k = 1; k < 10; ++k) EXPECT_GT(decade[k], decade[k - 1]) << "worlds " << 10 * k + 1 << " to " << 10 * k + 10;
+
+    std::vector<double> generated;
+    std::string error;
+    for (int n = 5000; n <= 9999; n += 25) {
+        ASSERT_TRUE(build_world(uint16_t(n), error)) << error;
+        const WorldProof p = prove_world();
+        if (p.solved) generated.push_back(p.difficulty);
+    }
+    std::sort(generated.begin(), generated.end());
+    const double median = generated[generated.size() / 2];
+    EXPECT_GE(decade[9], median);
+    EXPECT_LE(decade[9], generated.back());
+}
+
+}  // namespace
+}  // namespace worlds
