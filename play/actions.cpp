@@ -1,5 +1,7 @@
 #include "play/actions.h"
 
+#include "play/simulation.h"
+
 #include <bitset>
 #include <initializer_list>
 
@@ -134,6 +136,21 @@ void activate_stone(uint16_t cell) {
     if (entry < 0 || world.stone_table[entry].stone_picture != stone_start_picture()) {
         start_sound(sound_refused);
         return;
+    }
+    // MEND: a stone changes its picture only at the next world tick, and the
+    // picture is what says it is activated. A second Space on it before then
+    // would count it twice; another stone activated meanwhile would take
+    // over the animation and leave this one looking (and counting) as
+    // waiting, so that a third Space counts it again and the obelisk can
+    // never be touched. So the stone being animated refuses, and a stone
+    // whose animation is taken over gets its last picture at once.
+    if (play.stone_anim_steps > 0) {
+        if (play.stone_anim_entry == entry) {
+            start_sound(sound_refused);
+            return;
+        }
+        StoneEntry& previous = world.stone_table[play.stone_anim_entry % stone_capacity];
+        previous.stone_picture = uint16_t(previous.stone_picture + play.stone_anim_steps * stone_picture_step());
     }
     play.stone_anim_entry = uint16_t(entry);
     play.stone_anim_steps = 3;

@@ -337,6 +337,30 @@ TEST_F(StoneTest, TheLastStoneArmsTheTimerAndAnActivatedStoneIsRefused) {
     EXPECT_EQ(platform.obelisk_timer_running, 1);
 }
 
+// Two Spaces before the next world tick: the stone counts once; a second
+// stone activated meanwhile leaves the first one activated, in its last
+// picture, so that every stone counts once and the world can be solved.
+TEST_F(StoneTest, QuickSpacesCountEachStoneOnce) {
+    const std::vector<std::string> grid = {"S.S.O"};
+    draw(100, 100, grid);
+    const uint16_t first = find(grid, 'S', 0), second = find(grid, 'S', 1);
+    activate_stone(first);
+    platform.sound_countdown = 0;
+    activate_stone(first);  // before its picture has changed
+    EXPECT_TRUE(sounding(sound_refused));
+    EXPECT_EQ(play.stones_activated, 1);
+    activate_stone(second);
+    EXPECT_EQ(play.stones_activated, 2);
+    EXPECT_EQ(world.stone_table[0].stone_picture, stone_start_picture() + 3 * stone_picture_step());
+    EXPECT_EQ(play.stone_anim_entry, 1);
+    activate_stone(first);  // now in its last picture
+    EXPECT_EQ(play.stones_activated, 2);
+    for (int i = 0; i < 3; ++i) world_tick();
+    EXPECT_EQ(world.stone_table[1].stone_picture, stone_start_picture() + 3 * stone_picture_step());
+    touch_obelisk(find(grid, 'O'));
+    EXPECT_EQ(flow.game_result, 1);
+}
+
 TEST_F(StoneTest, TheObeliskSolvesTheWorldOnlyWithEveryStoneActive) {
     struct Case {
         const char* name;

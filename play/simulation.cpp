@@ -23,10 +23,6 @@ uint8_t player_column() { return uint8_t(play.player_x >> 8); }
 uint8_t player_row() { return uint8_t(play.player_y >> 8); }
 uint16_t player_cell() { return cell_at(player_row(), player_column()); }
 
-// The stone pictures are sprite sets, one after the other; the waiting
-// picture is set 16, so one set is a sixteenth of its picture word.
-uint16_t stone_picture_step() { return uint16_t(stone_start_picture() / 16); }
-
 void advance_stone_picture() {
     if (play.stone_anim_steps == 0) return;
     play.stone_anim_steps--;
@@ -148,6 +144,10 @@ constexpr int no_killer = -1;
 constexpr int object_killer[8] = {1, 0, no_killer, 2, no_killer, no_killer, 3, 4};
 
 }  // namespace
+
+// The stone pictures are sprite sets, one after the other; the waiting
+// picture is set 16, so one set is a sixteenth of its picture word.
+uint16_t stone_picture_step() { return uint16_t(stone_start_picture() / 16); }
 
 void world_tick() {
     platform.world_tick_due = 0;

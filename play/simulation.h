@@ -10,6 +10,9 @@ void world_tick();
 // obelisk timer ran out: sets killer, the death flash and its sound.
 void check_player_cell();
 
+// How far a stone's picture word moves with each of its three steps.
+uint16_t stone_picture_step();
+
 // Appends a cell to blood_queue (it neither marks the cell nor checks).
 void push_blood(uint16_t cell);
 // The token generator: advances token_random, returns its low 16 bits.
