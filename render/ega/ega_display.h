@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pc/pc.h"
+#include "render/ega/ega_palette.h"
 
 constexpr uint16_t ega_page_bytes = 8000;  // per plane
 constexpr uint16_t ega_page_one = 8000;
@@ -33,8 +34,6 @@ struct EgaDisplay {
 
 extern EgaDisplay ega_display;
 
-// The 17 bytes of the palette call: registers 0..15, then the border.
-extern const uint8_t ega_palette_table[17];
 
 // Register writes that keep their shadows up to date.
 void set_mode_register(uint8_t value);

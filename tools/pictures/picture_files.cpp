@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "flow/picture_format.h"
+#include "tools/pictures/screen_colours.h"
 
 namespace pictures {
 
@@ -25,9 +26,6 @@ void paint(Bytes& px, const art::Cel& c, int x0, int y0, Build build, uint8_t cl
 
 // Palette words of the header (three bits per component, 0x0RGB), for
 // viewers of the format; the game does not read them.
-const uint32_t ega_rgb[16] = {0x000000, 0xAA5500, 0xFF5555, 0xAA0000, 0x0000AA, 0xFFFF55, 0x55FF55, 0x00AA00,
-                              0x000000, 0x5555FF, 0xAA00AA, 0xFF55FF, 0x555555, 0x55FFFF, 0xAAAAAA, 0xFFFFFF};
-const uint32_t cga_rgb[4] = {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 
 uint16_t st_colour(uint32_t rgb) {
     auto c = [&](int shift) { return uint16_t(((rgb >> shift) & 0xFF) * 7 / 255); };
@@ -156,7 +154,7 @@ bool distinct(bool cga, int a, int b) {
     if (cga) return a != b;
     long sum = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        long d = long((ega_rgb[a] >> shift) & 0xFF) - long((ega_rgb[b] >> shift) & 0xFF);
+        long d = long((ega_screen_rgb()[a] >> shift) & 0xFF) - long((ega_screen_rgb()[b] >> shift) & 0xFF);
         sum += d * d;
     }
     return sum >= 120 * 120;
@@ -250,7 +248,7 @@ Bytes picture_file(const Bytes& pixels, Build build) {
     encode_picture(pixels.data(), f.data());
     // Header: resolution word 0 (low), then 16 palette words.
     for (int i = 0; i < 16; ++i) {
-        uint32_t rgb = build == Build::ega ? ega_rgb[i] : cga_rgb[cga_value(uint8_t(i))];
+        uint32_t rgb = build == Build::ega ? ega_screen_rgb()[i] : cga_screen_rgb(1)[cga_value(uint8_t(i))];
         uint16_t w = st_colour(rgb);
         f[size_t(2 + 2 * i)] = uint8_t(w >> 8);
         f[size_t(3 + 2 * i)] = uint8_t(w);

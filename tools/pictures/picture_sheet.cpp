@@ -21,6 +21,7 @@
 
 #include "flow/picture_format.h"
 #include "tools/pictures/png_writer.h"
+#include "tools/pictures/screen_colours.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const uint32_t ega_rgb[16] = {0x000000, 0xAA5500, 0xFF5555, 0xAA0000, 0x0000AA, 0xFFFF55, 0x55FF55, 0x00AA00,
-                              0x000000, 0x5555FF, 0xAA00AA, 0xFF55FF, 0x555555, 0x55FFFF, 0xAAAAAA, 0xFFFFFF};
-const uint32_t cga_rgb[2][4] = {{0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}, {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}};
+const uint32_t* const ega_rgb = pictures::ega_screen_rgb();
 
 // A screen of colour numbers: CGA values 0..3 or EGA colours 0..15.
 struct Screen {
@@ -475,19 +474,19 @@ int main(int argc, char** argv) {
         cut_ega_images(e.data(), sh.ega_images);
 
         Screen cga = sprite_sheet(false, sh);
-        pictures::write_png(out + "/sheet_cga.png", side_by_side(cga.to_image(cga_rgb[1]), cga.to_image(cga_rgb[0])), 1);
+        pictures::write_png(out + "/sheet_cga.png", side_by_side(cga.to_image(pictures::cga_screen_rgb(1)), cga.to_image(pictures::cga_screen_rgb(0))), 1);
         pictures::write_png(out + "/sheet_ega.png", sprite_sheet(true, sh).to_image(ega_rgb), 1);
         Screen cga_grounds = grounds_sheet(false, sh);
         pictures::write_png(out + "/grounds_cga.png",
-                            side_by_side(cga_grounds.to_image(cga_rgb[1]), cga_grounds.to_image(cga_rgb[0])), 1);
+                            side_by_side(cga_grounds.to_image(pictures::cga_screen_rgb(1)), cga_grounds.to_image(pictures::cga_screen_rgb(0))), 1);
         pictures::write_png(out + "/grounds_ega.png", grounds_sheet(true, sh).to_image(ega_rgb), 1);
         Rows rows = read_rows(dir);
         pictures::write_png(out + "/scenes.png",
-                            stacked(stacked(scene_sheet(false, sh, rows, cga_rgb[1]), scene_sheet(false, sh, rows, cga_rgb[0])),
+                            stacked(stacked(scene_sheet(false, sh, rows, pictures::cga_screen_rgb(1)), scene_sheet(false, sh, rows, pictures::cga_screen_rgb(0))),
                                     scene_sheet(true, sh, rows, ega_rgb)),
                             2);
         for (int q = 0; q < 2; ++q) {
-            Image a = title_screen(false, sh, k, q).to_image(cga_rgb[0]);
+            Image a = title_screen(false, sh, k, q).to_image(pictures::cga_screen_rgb(0));
             Image b = title_screen(true, sh, h, q).to_image(ega_rgb);
             pictures::write_png(out + (q ? "/title_question.png" : "/title.png"), side_by_side(a, b), 2);
         }

@@ -1,4 +1,4 @@
-// Writes 8-bit RGB PNG files through libpng.
+// Images of the contact sheets, written as PNG by the game's one writer.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "map_picture.h"
 
-#include <cstdio>
-#include <png.h>
+#include "host/png.h"
 
 #include "play/play_state.h"
 #include "world/world_map.h"
@@ -91,29 +90,9 @@ std::vector<Rgb> map_picture() {
 
 bool write_png(const std::string& path, const std::vector<Rgb>& pixels, int width, int height,
                std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        error = "cannot write " + path;
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[size_t(y) * width]));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool ok = std::fclose(f) == 0;
-    if (!ok) error = "cannot write " + path;
-    return ok;
+    std::vector<uint32_t> rgb(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) rgb[i] = uint32_t(pixels[i].r << 16 | pixels[i].g << 8 | pixels[i].b);
+    if (host::write_png(path, rgb.data(), width, height, error)) return true;
+    error = "cannot write " + path + ": " + error;
+    return false;
 }

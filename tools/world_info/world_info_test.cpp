@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "host/png.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <png.h>
 #include <string>
 #include <sys/wait.h>
 
@@ -167,14 +168,11 @@ TEST(WorldInfoTest, StoredWorldsComeFromTheDataFolder) {
 
 // Reads a PNG back as RGB rows.
 bool read_png(const std::string& path, int& width, int& height, std::vector<Rgb>& pixels) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    width = int(image.width);
-    height = int(image.height);
-    pixels.resize(size_t(width) * height);
-    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    std::vector<uint32_t> rgb;
+    if (!host::read_png(path, rgb, width, height)) return false;
+    pixels.resize(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i) pixels[i] = {uint8_t(rgb[i] >> 16), uint8_t(rgb[i] >> 8), uint8_t(rgb[i])};
+    return true;
 }
 
 TEST(WorldInfoTest, PictureShowsGroundObjectsStartAndObelisk) {
