@@ -4,7 +4,9 @@
 #include <exception>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 
 #include "host/headless/headless_host.h"
 #include "host/run_on.h"
@@ -26,11 +28,47 @@ std::filesystem::path default_data_folder() {
     return KL_DATA_DIR;
 }
 
+namespace {
+
+bool set_speed(Options& o, const std::string& v, std::string& error) {
+    if (v == "period") o.speed = pc::Speed::period;
+    else if (v == "fast") o.speed = pc::Speed::fast;
+    else error = "--speed: period or fast, not " + v;
+    return error.empty();
+}
+
+}  // namespace
+
+// Every option, once: parsing, --help and the README's table follow it.
+const OptionSpec option_table[] = {
+    {"--headless", "SCRIPT",
+     "run without a window, in simulated time, driven by an input script; ends when the script does",
+     [](Options& o, const std::string& v, std::string&) { return o.headless = true, o.script = v, true; }},
+    {"--data", "DIR", "the game's data folder (default: {data})",
+     [](Options& o, const std::string& v, std::string&) { return o.data = v, o.data_given = true, true; }},
+    {"--no-mouse", nullptr, "run as if no mouse driver were installed",
+     [](Options& o, const std::string&, std::string&) { return o.mouse = false, true; }},
+    {"--speed", "period|fast",
+     "period (the default): a frame takes as long to draw as it did on the machines of the time; "
+     "fast: drawing is free",
+     set_speed},
+    {"--wav", "FILE", "write everything the speaker played to FILE (16-bit mono WAV)",
+     [](Options& o, const std::string& v, std::string&) { return o.wav = v, true; }},
+    {"--help", nullptr, "show this list",
+     [](Options& o, const std::string&, std::string&) { return o.help = true, true; }},
+};
+const size_t option_count = std::size(option_table);
+
+const OptionSpec* find_option(const std::string& name) {
+    for (const OptionSpec& spec : option_table)
+        if (name == spec.name || (name == "-h" && std::string(spec.name) == "--help")) return &spec;
+    return nullptr;
+}
+
 OptionsParse parse_options(int argc, char** argv) {
     OptionsParse r;
     Options& o = r.options;
     o.data = default_data_folder();
-    bool data_given = false;
     for (int i = 1; i < argc && r.error.empty(); ++i) {
         std::string arg = argv[i];
         std::optional<std::string> inline_value;
@@ -38,65 +76,60 @@ OptionsParse parse_options(int argc, char** argv) {
             inline_value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        // The value of an option that takes one.
-        auto value = [&](std::string& out) {
-            if (inline_value) out = *inline_value;
-            else if (i + 1 < argc) out = argv[++i];
-            else {
-                r.error = arg + " needs a value";
-                return false;
-            }
-            if (out.empty()) r.error = arg + " needs a value";
-            return !out.empty();
-        };
-        auto no_value = [&] {
-            if (inline_value) r.error = arg + " takes no value";
-            return !inline_value;
-        };
-        if (arg == "--help" || arg == "-h") {
-            if (no_value()) o.help = true;
-        } else if (arg == "--headless") {
-            if (value(o.script)) o.headless = true;
-        } else if (arg == "--data") {
-            std::string d;
-            if (value(d)) {
-                o.data = d;
-                data_given = true;
-            }
-        } else if (arg == "--no-mouse") {
-            if (no_value()) o.mouse = false;
-        } else if (arg == "--speed") {
-            std::string s;
-            if (value(s)) {
-                if (s == "period") o.speed = pc::Speed::period;
-                else if (s == "fast") o.speed = pc::Speed::fast;
-                else r.error = "--speed: period or fast, not " + s;
-            }
-        } else if (arg == "--wav") {
-            value(o.wav);
-        } else if (arg.rfind("-", 0) == 0) {
-            r.error = "unknown option " + arg;
-        } else {
-            r.error = "unexpected argument \"" + arg + "\"";
+        const OptionSpec* spec = find_option(arg);
+        if (!spec) {
+            r.error = arg.rfind("-", 0) == 0 ? "unknown option " + arg : "unexpected argument \"" + arg + "\"";
+            break;
         }
+        std::string value;
+        if (spec->value) {
+            if (inline_value) value = *inline_value;
+            else if (i + 1 < argc) value = argv[++i];
+            if (value.empty()) {
+                r.error = arg + " needs a value";
+                break;
+            }
+        } else if (inline_value) {
+            r.error = arg + " takes no value";
+            break;
+        }
+        spec->apply(o, value, r.error);
     }
     if (r.error.empty() && !o.help && !std::filesystem::is_directory(o.data))
-        r.error = (data_given ? "--data: no folder " : "no data folder ") + o.data.string();
+        r.error = (o.data_given ? "--data: no folder " : "no data folder ") + o.data.string();
     return r;
 }
 
+// The options as --help lists them: the name and value on the left, what
+// it does on the right, wrapped at 79 columns.
 std::string options_help(const char* program) {
-    return std::string("usage: ") + program + " [options]\n" +
-           "  --headless SCRIPT  run without a window, in simulated time, driven by an\n"
-           "                     input script; ends when the script does\n"
-           "  --data DIR         the game's data folder (default " + default_data_folder().string() +
-           ")\n"
-           "  --no-mouse         run as if no mouse driver were installed\n"
-           "  --speed period|fast  period (default): a frame takes as long to draw as it\n"
-           "                     did on the machines of the time; fast: drawing is free\n"
-           "  --wav FILE         write everything the speaker played to FILE (16-bit mono WAV)\n"
-           "  --help             show this list\n"
-           "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
+    constexpr size_t left = 22, width = 79;
+    std::string out = std::string("usage: ") + program + " [options]\n";
+    for (const OptionSpec& spec : option_table) {
+        std::string head = std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+        std::string text = spec.help;
+        if (size_t at = text.find("{data}"); at != std::string::npos)
+            text.replace(at, 6, default_data_folder().string());
+        std::string line = head.size() + 1 < left ? head + std::string(left - head.size(), ' ') : head + "\n" + std::string(left, ' ');
+        size_t column = line.size() - line.rfind('\n') - 1;
+        std::istringstream words(text);
+        std::string word;
+        bool first = true;
+        while (words >> word) {
+            if (!first && column + 1 + word.size() > width) {
+                line += "\n" + std::string(left, ' ');
+                column = left;
+            } else if (!first) {
+                line += ' ';
+                ++column;
+            }
+            line += word;
+            column += word.size();
+            first = false;
+        }
+        out += line + "\n";
+    }
+    return out + "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
 }
 
 int run(int argc, char** argv, const char* program, GameMain main, WindowRun window) {

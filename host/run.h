@@ -1,13 +1,6 @@
 // How a program starts: its main() hands its arguments and its game's main
-// routine to run(), which takes the host's options, builds the virtual PC,
-// runs the game on it and returns the exit code.
-//
-//   --headless SCRIPT  simulated time driven by an input script (else a window)
-//   --data DIR         the data folder (default: default_data_folder())
-//   --no-mouse         no mouse driver
-//   --speed S          period (frames take the time they took then) or fast
-//   --wav FILE         everything the speaker played, as a 16-bit mono WAV
-//   --help             lists the options
+// routine to run(), which takes the host's options (option_table, run.cpp),
+// builds the virtual PC, runs the game on it and returns the exit code.
 //
 // Exit code: the program's own (DOS function 4Ch), 0 when a script ends or
 // the window is closed, 1 when the host cannot run (no display, or no
@@ -39,6 +32,7 @@ struct Options {
     bool headless = false;
     std::string script;
     std::filesystem::path data;
+    bool data_given = false;
     bool mouse = true;
     std::string wav;
     pc::Speed speed = pc::Speed::period;
@@ -53,6 +47,18 @@ struct OptionsParse {
 // program (<its folder>/../share/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 OptionsParse parse_options(int argc, char** argv);
+
+// One option: its name, the name of its value (null when it takes none),
+// what it does (--help shows it; {data} stands for the default data
+// folder), and how it sets the options (false, with `error`, for a bad value).
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+    bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+extern const OptionSpec option_table[];
+extern const size_t option_count;
 std::string options_help(const char* program);
 
 }  // namespace host

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdlib>
 #include <optional>
 
@@ -343,4 +345,21 @@ TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
 }
 
 }  // namespace
+// The README's table of options lists exactly the options of the table
+// that parsing and --help follow, with the same value names.
+TEST(Run, TheReadmeListsEveryOptionOnce) {
+    std::ifstream readme(std::string(KL_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        std::string cell = line.substr(3, line.find('`', 3) - 3);
+        for (size_t at; (at = cell.find("\\|")) != std::string::npos;) cell.replace(at, 2, "|");
+        listed.push_back(cell);
+    }
+    std::vector<std::string> options;
+    for (size_t i = 0; i < option_count; ++i)
+        options.push_back(std::string(option_table[i].name) + (option_table[i].value ? std::string(" ") + option_table[i].value : ""));
+    EXPECT_EQ(listed, options);
+}
+
 }  // namespace host
