@@ -151,8 +151,8 @@ int run(int argc, char** argv, const char* program, GameMain main, WindowRun win
 
     if (o.headless) {
         // A script gives the same run on every machine: progress is read
-        // and written in the data folder given, never in the user's copy.
-        mo.overlay_folder.clear();
+        // and written in the data folder given, never in the user's copy
+        // (the machine has no folder for copies).
         auto script_error = [&](const ScriptParse& p) {
             std::cerr << program << ": " << printable(o.script, 200);
             if (p.error_line) std::cerr << ":" << p.error_line;

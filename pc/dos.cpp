@@ -167,14 +167,6 @@ void DosDrive::report(const std::string& line) {
     }
 }
 
-fs::path DosDrive::default_overlay() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "kestralunde";
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "kestralunde";
-    return {};
-}
-
 void DosDrive::int21(Regs& r) {
     switch (r.ah()) {
     case 0x25:

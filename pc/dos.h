@@ -66,9 +66,6 @@ public:
 
     void int21(Regs& r);  // 4Ch throws ProgramExit
 
-    // Default overlay: $XDG_DATA_HOME/kestralunde, else ~/.local/share/kestralunde.
-    static std::filesystem::path default_overlay();
-
 private:
     struct File;
     void open(Regs& r);

@@ -427,25 +427,6 @@ TEST_F(DosTest, VectorsAreFarPointersInTheTable) {
     EXPECT_EQ(r.bx, 0x5678);
 }
 
-TEST(DosOverlay, DefaultFollowsXdgThenHome) {
-    auto keep = [](const char* n) {
-        const char* v = std::getenv(n);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    };
-    auto xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
-    setenv("HOME", "/home/someone", 1);
-    setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    EXPECT_EQ(DosDrive::default_overlay(), fs::path("/data/xdg/kestralunde"));
-    setenv("XDG_DATA_HOME", "relative/xdg", 1);  // not absolute: ignored
-    EXPECT_EQ(DosDrive::default_overlay(), fs::path("/home/someone/.local/share/kestralunde"));
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DosDrive::default_overlay(), fs::path("/home/someone/.local/share/kestralunde"));
-    if (xdg) setenv("XDG_DATA_HOME", xdg->c_str(), 1);
-    if (home) setenv("HOME", home->c_str(), 1);
-    else unsetenv("HOME");
-}
-
-
 TEST_F(DosTest, CurrentDirectoryNamesTheDataFolderWithinDosLimit) {
     char buffer[64];
     Regs r;

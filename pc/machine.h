@@ -58,7 +58,7 @@ struct MachineOptions {
     Speed speed = Speed::period;
     bool mouse = true;                  // a mouse driver is installed
     std::filesystem::path data_folder;  // the virtual drive
-    std::filesystem::path overlay_folder = DosDrive::default_overlay();
+    std::filesystem::path overlay_folder;  // the saved copies' folder; none when empty
 };
 
 class Machine {

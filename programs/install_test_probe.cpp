@@ -11,6 +11,7 @@
 #include "host/headless/headless_host.h"
 #include "host/run.h"
 #include "host/run_on.h"
+#include "host/user_folders.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void save_once() {
 int main() {
     pc::MachineOptions options;
     options.data_folder = host::default_data_folder();
-    options.overlay_folder = pc::DosDrive::default_overlay();
+    options.overlay_folder = host::user_data_folder();
     host::HeadlessHost h(host::Script{});  // a wait for input ends the run
     pc::Machine m(options);
     m.make_current();

@@ -5,6 +5,7 @@
 
 #include "host/run_on.h"
 #include "host/sdl/sdl_host.h"
+#include "host/user_folders.h"
 
 namespace host {
 
@@ -19,7 +20,9 @@ int run_in_window(const Options& o, const pc::MachineOptions& mo, GameMain main,
         std::cerr << program << ": " << error << "\n";
         return 1;
     }
-    pc::Machine m(mo);
+    pc::MachineOptions with_copies = mo;
+    with_copies.overlay_folder = user_data_folder();
+    pc::Machine m(with_copies);
     reporting_to_terminal(m, program);
     m.make_current();
     return run_on(m, h, main, program);
