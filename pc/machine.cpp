@@ -75,6 +75,8 @@ void Machine::reset() {
     frames_ = 0;
     last_frame_drawn_ = 0;
     picture_.fill(0);
+    picture_due_ = false;
+    ++picture_changes_;
     port_61_ = 0;
     port_3f2_ = 0x0C;  // motors off, controller enabled
     last_status_ = 0;
@@ -146,11 +148,24 @@ void Machine::wait_for(Nanos deadline) {
     }
 }
 
+// A frame that shows what the last one showed costs no scan-out; one that
+// changed is scanned out when a host asks for its picture.
 void Machine::frame_start() {
     ega_.latch_start_address();
-    video_bios_.scan_out(picture_);
+    if (video_bios_.latch_frame()) {
+        ++picture_changes_;
+        picture_due_ = true;
+    }
     ++frames_;
     if (host_) host_->frame(*this);
+}
+
+const Picture& Machine::picture() const {
+    if (picture_due_) {
+        video_bios_.scan_out_frame(picture_);
+        picture_due_ = false;
+    }
+    return picture_;
 }
 
 bool Machine::retrace_active(Nanos t) const {

@@ -170,7 +170,7 @@ void SdlHost::start(pc::Machine& m) {
     origin_ = int64_t(steady_ns()) - int64_t(m.now());
     last_pump_ = steady_ns();
     update_capture(m);
-    present(m.picture());
+    present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -242,7 +242,7 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            present(shown_);
+            present(m);
             break;
         }
         return false;
@@ -285,7 +285,7 @@ bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
     case KeyAction::Kind::toggle_fullscreen: {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        present(shown_);
+        present(m);
         return false;
     }
     case KeyAction::Kind::release_mouse:
@@ -331,8 +331,7 @@ void SdlHost::update_capture(pc::Machine& m) {
 void SdlHost::frame(pc::Machine& m) {
     take_sound(m);
     update_capture(m);
-    const pc::Picture& p = m.picture();
-    if (p != shown_) present(p);
+    if (m.picture_changes() != shown_changes_) present(m);
 }
 
 // Where the picture goes, from the renderer's output size (in pixels, which
@@ -357,11 +356,11 @@ bool SdlHost::make_texture(int rows) {
 
 // The picture shown, black bars around it. Its rows are scaled here, its
 // columns by the renderer's whole-number nearest-pixel stretch.
-bool SdlHost::draw() {
+bool SdlHost::draw(const pc::Picture& p) {
     SDL_Rect r = window_rect(renderer_);
     if (r.w <= 0 || r.h <= 0 || !make_texture(r.h)) return false;
     rows_.resize(size_t(texture_rows_) * pc::kScreenWidth);
-    scale_rows(shown_, texture_rows_, rows_.data());
+    scale_rows(p, texture_rows_, rows_.data());
     SDL_UpdateTexture(texture_, nullptr, rows_.data(), pc::kScreenWidth * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -369,11 +368,12 @@ bool SdlHost::draw() {
     return true;
 }
 
-// Called only when the picture or the window changed.
-void SdlHost::present(const pc::Picture& p) {
+// Called only when the picture or the window changed: the machine's
+// picture is scanned out only then.
+void SdlHost::present(pc::Machine& m) {
     if (!renderer_) return;
-    if (&p != &shown_) shown_ = p;
-    if (draw()) SDL_RenderPresent(renderer_);
+    shown_changes_ = m.picture_changes();
+    if (draw(m.picture())) SDL_RenderPresent(renderer_);
 }
 
 void SdlHost::take_sound(pc::Machine& m) {
@@ -414,12 +414,12 @@ void SdlHost::fill_audio(float* out, int n) {
     synth_.render(out, size_t(n));
 }
 
-void SdlHost::save_window_shot() {
+void SdlHost::save_window_shot(pc::Machine& m) {
     const char* file = std::getenv("KL_WINDOW_SHOT");
     if (!file || !*file || !renderer_) return;
     int w, h;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    draw();
+    draw(m.picture());
     std::vector<uint32_t> pixels(size_t(w) * h);
     std::string error;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0)
@@ -431,7 +431,7 @@ void SdlHost::save_window_shot() {
 
 void SdlHost::finish(pc::Machine& m) {
     if (audio_) SDL_PauseAudioDevice(audio_, 1);
-    save_window_shot();
+    save_window_shot(m);
     if (m.options().mouse) SDL_SetRelativeMouseMode(SDL_FALSE);
     capture_.feed(m.speaker().take_changes(), m.now());
     std::string error;

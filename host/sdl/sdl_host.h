@@ -53,9 +53,9 @@ private:
     void open_sound();
     void take_sound(pc::Machine& m);
     bool make_texture(int rows);
-    void present(const pc::Picture& p);
-    bool draw();
-    void save_window_shot();
+    void present(pc::Machine& m);
+    bool draw(const pc::Picture& p);
+    void save_window_shot(pc::Machine& m);
 
     static void audio_callback(void* self, Uint8* stream, int len);
     void fill_audio(float* out, int n);
@@ -68,7 +68,7 @@ private:
     int max_rows_ = 0;  // the renderer's limit, 0 for none
     std::vector<uint32_t> rows_;
     bool video_ = false;
-    pc::Picture shown_{};
+    uint64_t shown_changes_ = 0;  // the machine's picture_changes() when last shown
     bool focus_ = true;
     bool user_released_ = false;  // Ctrl+F10 let the pointer go
     bool captured_ = false;
