@@ -58,11 +58,15 @@ void Cga::scan(const uint8_t* memory, uint8_t colour_select, Picture& out) {
 
 void Cga::scan_out(Picture& out) const { scan(mem_, colour_select_, out); }
 
+bool Cga::frame_differs() const {
+    if (colour_select_ != frame_colour_select_) return true;
+    for (int bank = 0; bank < kMemorySize; bank += kOddBank)
+        if (std::memcmp(mem_ + bank, frame_.data() + bank, kBankShown) != 0) return true;
+    return false;
+}
+
 bool Cga::latch_frame(bool renew) {
-    bool same = !renew && colour_select_ == frame_colour_select_;
-    for (int bank = 0; bank < kMemorySize && same; bank += kOddBank)
-        same = std::memcmp(mem_ + bank, frame_.data() + bank, kBankShown) == 0;
-    if (same) return false;
+    if (!renew && !frame_differs()) return false;
     for (int bank = 0; bank < kMemorySize; bank += kOddBank)
         std::memcpy(frame_.data() + bank, mem_ + bank, kBankShown);
     frame_colour_select_ = colour_select_;

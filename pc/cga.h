@@ -43,6 +43,8 @@ public:
     // What memory and the colour select show now.
     void scan_out(Picture& out) const;
 
+    // Whether memory or colours shown differ from the last frame's.
+    bool frame_differs() const;
     // At the start of vertical retrace: takes the memory and colours that
     // the frame beginning now shows. True when they differ from the last
     // frame's, or always when `renew` (the picture showed another mode).

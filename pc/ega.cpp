@@ -207,16 +207,26 @@ void Ega::scan_out(Picture& out) const {
     scan(window->data(), rgb_, out);
 }
 
+bool Ega::differs_from_frame(uint16_t start) const {
+    bool differs = std::memcmp(rgb_, frame_rgb_, sizeof rgb_) != 0;
+    for_shown(start, [&](int at, const uint8_t* from, int n) {
+        differs = differs || std::memcmp(frame_.data() + at, from, n) != 0;
+    });
+    return differs;
+}
+
+bool Ega::frame_differs() const {
+    const uint16_t start = start_address();  // what the retrace will latch
+    if (changes_ == frame_changes_ && start == frame_start_) return false;
+    return differs_from_frame(start);
+}
+
 bool Ega::latch_frame(bool renew) {
     if (!renew && changes_ == frame_changes_ && shown_start_ == frame_start_) return false;
+    const bool differs = renew || differs_from_frame(shown_start_);
     frame_changes_ = changes_;
     frame_start_ = shown_start_;
-    bool same = !renew && std::memcmp(rgb_, frame_rgb_, sizeof rgb_) == 0;
-    if (same)
-        for_shown(frame_start_, [&](int at, const uint8_t* from, int n) {
-            same = same && std::memcmp(frame_.data() + at, from, n) == 0;
-        });
-    if (same) return false;
+    if (!differs) return false;
     for_shown(frame_start_, [&](int at, const uint8_t* from, int n) { std::memcpy(frame_.data() + at, from, n); });
     std::memcpy(frame_rgb_, rgb_, sizeof rgb_);
     return true;

@@ -41,6 +41,9 @@ public:
     // What the planes and palette show now from the latched start address.
     void scan_out(Picture& out) const;
 
+    // Whether a frame latched now would show other plane bytes or colours
+    // than the last one (at once false when nothing counted since).
+    bool frame_differs() const;
     // At the start of vertical retrace, after latch_start_address(): takes
     // the plane bytes and colours that the frame beginning now shows. True
     // when they differ from the last frame's (writes to a page not shown
@@ -71,6 +74,9 @@ private:
     // pieces (the display wraps within the plane).
     template <class F>
     void for_shown(uint16_t start, F&& piece) const;
+    // Whether the planes shown from `start` and the colours differ from the
+    // last frame's.
+    bool differs_from_frame(uint16_t start) const;
     // A 32-bit word holds one byte of each plane: byte p of its memory image
     // is plane p. Every write mode then works on all four planes at once.
     static uint8_t lane(uint32_t word, int p);

@@ -118,6 +118,16 @@ Nanos Machine::next_event() const {
     return std::max(t, now_);
 }
 
+// What a CPU that waits for an interrupt (hlt, or a frame's drawing time)
+// lets the host sleep until: the next interrupt (timer, keyboard), or the
+// next retrace when it brings a new picture. A retrace that shows the
+// picture again is taken on the way, at its own time, without a wake.
+Nanos Machine::next_wake() const {
+    Nanos t = std::min(pit_.next_irq0(), keyboard_.next_event());
+    if (video_bios_.frame_differs()) t = std::min(t, next_frame());
+    return std::max(t, now_);
+}
+
 void Machine::advance_to(Nanos t) {
     const Nanos target = std::max(t, now_);
     for (;;) {
@@ -280,7 +290,7 @@ void Machine::hlt() {
     if (!if_) throw std::logic_error("hlt with interrupts disabled: the CPU would never wake");
     while (pic_.deliverable() < 0) {
         if (!host_) throw std::logic_error("hlt without a host to move the clock");
-        wait_for(next_event());
+        wait_for(next_wake());
     }
     deliver_pending();
 }
@@ -292,7 +302,7 @@ void Machine::frame_drawn() {
     if (options_.speed == Speed::period && host_) {
         const Nanos due = last_frame_drawn_ + kPeriodFrameTime;
         while (now_ < due) {
-            wait_for(std::min(due, next_event()));
+            wait_for(std::min(due, next_wake()));
             deliver_pending();
         }
     }

@@ -165,6 +165,7 @@ private:
     bool display_inactive(Nanos t) const;
     Nanos next_retrace_change(Nanos t) const;
     Nanos next_frame() const;  // the next retrace start, at which a frame is shown
+    Nanos next_wake() const;
     uint8_t read_status();
     void wait_for(Nanos deadline);  // lets the host move the clock
     void frame_start();

@@ -67,6 +67,15 @@ void VideoBios::scan_out(Picture& out) const {
     }
 }
 
+bool VideoBios::frame_differs() const {
+    if (mode_ != frame_mode_) return true;
+    switch (mode_) {
+        case 0x04: return cga_.frame_differs();
+        case 0x0D: return ega_.frame_differs();
+        default: return false;
+    }
+}
+
 bool VideoBios::latch_frame() {
     const bool renew = mode_ != frame_mode_;
     frame_mode_ = mode_;

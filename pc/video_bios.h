@@ -18,6 +18,8 @@ public:
     // What is shown in the current mode now (mode 3 shows black).
     void scan_out(Picture& out) const;
 
+    // Whether a frame latched now would show another picture than the last.
+    bool frame_differs() const;
     // At the start of vertical retrace: the adapter of the mode in force
     // takes what the frame beginning now shows. True when the frame's
     // picture may differ from the last one's (another mode, memory or
