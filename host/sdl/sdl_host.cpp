@@ -15,6 +15,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/sdl/layout.h"
+#include "host/sdl/x11_display.h"
 
 namespace host {
 
@@ -59,19 +60,29 @@ bool software_gl(SDL_Renderer* renderer) {
     return false;
 }
 
-// The default renderer, or SDL's software one where the default is GL drawn
-// in software on X11 (whose shared-memory images SDL then draws into
-// directly); a renderer the user named (SDL_RENDER_DRIVER) stands.
-SDL_Renderer* make_renderer(SDL_Window* window) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !driver || std::strcmp(driver, "x11") != 0 ||
-        !software_gl(r))
-        return r;
-    SDL_DestroyRenderer(r);
-    // The window's own surface, not a GL texture behind it.
+// SDL's software renderer drawing into the window's own surface (X11's
+// shared-memory images), not into a GL texture behind it.
+SDL_Renderer* software_renderer(SDL_Window* window) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The default renderer, or SDL's software one where the default would be GL
+// drawn in software on X11; a renderer the user named (SDL_RENDER_DRIVER)
+// stands. Where the X server offers no direct rendering (Xvfb, a plain VNC
+// server) GL could only be drawn in software, and the software renderer is
+// taken without loading a GL driver at all: the driver and its threads
+// would stay in memory, unused, for the rest of the run (some 70 MB).
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    if (x11 && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !X11Display::of(window).may_draw_gl_in_hardware()) {
+        if (SDL_Renderer* r = software_renderer(window)) return r;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !x11 || !software_gl(r)) return r;
+    SDL_DestroyRenderer(r);
+    r = software_renderer(window);
     return r ? r : SDL_CreateRenderer(window, -1, 0);
 }
 
