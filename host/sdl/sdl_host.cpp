@@ -2,9 +2,11 @@
 #include "host/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +27,12 @@ constexpr int kInitialScale = 3;
 // The clock catches up at most this much at once: a machine that stalled
 // (a debugger, a suspended laptop) goes on from where it was.
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-constexpr uint64_t kPumpInterval = 4'000'000;  // input while the game computes
+constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
 constexpr int kMaxSleepMs = 100;
+// SDL's own timed work (a deferred focus change, the screen saver kept
+// off, a signal turned into a quit event) waits at most this long for a
+// pump of its events when nothing arrives on the connection.
+constexpr uint64_t kMaxPumpGap = 100'000'000;
 // Sound is rendered this far behind the monotonic clock: room for a change
 // to be posted (at the latest at the next poll, every 4 ms while the game
 // computes) before the callback that plays it. A callback renders 512
@@ -141,6 +147,7 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    x11_ = X11Display::of(window_);
     open_sound();
     return true;
 }
@@ -179,7 +186,7 @@ void SdlHost::open_sound() {
 
 void SdlHost::start(pc::Machine& m) {
     origin_ = int64_t(steady_ns()) - int64_t(m.now());
-    last_pump_ = steady_ns();
+    last_poll_ = steady_ns();
     update_capture(m);
     present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
@@ -201,34 +208,66 @@ void SdlHost::catch_up(pc::Machine& m, pc::Nanos limit) {
     if (t > m.now()) m.advance_to(t);
 }
 
+// On X11 the host sleeps on the connection itself until the deadline and
+// asks SDL for events only when the server sent something (or the display
+// library holds events it read meanwhile): SDL's own wait looks at the
+// connection a dozen times each time round, which a game waiting for a key
+// pays fifty times a second. Elsewhere SDL's wait does it.
 void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
     take_sound(m);
     for (;;) {
         catch_up(m, deadline);
+        // Input already there is taken even when the deadline has come.
+        if (events_waiting() && take_events(m, deadline)) return;
         if (m.now() >= deadline) return;
         pc::Nanos left = deadline - std::max(wall_pc(), m.now());
         int ms = int(std::min<pc::Nanos>((left + 999'999) / 1'000'000, kMaxSleepMs));
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) continue;
-        bool input = handle(m, e, deadline);
-        while (SDL_PollEvent(&e)) input |= handle(m, e, deadline);
-        last_pump_ = steady_ns();
-        if (input) return;
+        sleep(std::max(ms, 1));
     }
 }
 
 void SdlHost::poll(pc::Machine& m) {
     uint64_t now = steady_ns();
-    if (now - last_pump_ < kPumpInterval) return;
-    last_pump_ = now;
+    if (now - last_poll_ < kPollInterval) return;
+    last_poll_ = now;
     catch_up(m, pc::kNever);
     take_sound(m);
-    pump(m, pc::kNever);
+    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m, pc::kNever);
 }
 
-void SdlHost::pump(pc::Machine& m, pc::Nanos limit) {
+// Whether there are events to take, as far as is known without a look at
+// the connection (which the next sleep takes).
+bool SdlHost::events_waiting() {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (!x11_) return false;  // SDL's wait pumps
+    return pump_due_ || x11_.events_queued() || steady_ns() - last_pump_ >= kMaxPumpGap;
+}
+
+// Whether the X server sent something within `ms`. A signal (SDL makes
+// SIGTERM a quit event at its next pump) cuts the wait short too.
+bool SdlHost::connection_readable(int ms) {
+    pollfd p{x11_.fd(), POLLIN, 0};
+    const int n = ::poll(&p, 1, ms);
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
+// Takes every event there is; true when one of them fed the machine input.
+bool SdlHost::take_events(pc::Machine& m, pc::Nanos limit) {
+    bool input = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(m, e, limit);
+    while (SDL_PollEvent(&e)) input |= handle(m, e, limit);
+    last_pump_ = steady_ns();
+    pump_due_ = false;
+    return input;
+}
+
+// Until something arrives or `ms` have passed.
+void SdlHost::sleep(int ms) {
+    if (!x11_) {
+        SDL_WaitEventTimeout(nullptr, ms);  // leaves the event in the queue
+        return;
+    }
+    if (connection_readable(ms)) pump_due_ = true;
 }
 
 // Returns true when the event fed the machine input.
@@ -296,7 +335,7 @@ bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
     case KeyAction::Kind::toggle_fullscreen: {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        present(m);
+        present(m);  // and a pump before the next sleep
         return false;
     }
     case KeyAction::Kind::release_mouse:
@@ -337,6 +376,7 @@ void SdlHost::update_capture(pc::Machine& m) {
     if (!want) release_buttons(m);
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
+    pump_due_ = true;
 }
 
 void SdlHost::frame(pc::Machine& m) {
@@ -385,6 +425,7 @@ void SdlHost::present(pc::Machine& m) {
     if (!renderer_) return;
     shown_changes_ = m.picture_changes();
     if (draw(m.picture())) SDL_RenderPresent(renderer_);
+    pump_due_ = true;
 }
 
 void SdlHost::take_sound(pc::Machine& m) {
