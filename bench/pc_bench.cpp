@@ -1,5 +1,6 @@
 // Cost of the game's calls into the virtual PC: port writes, and EGA bytes
-// through the latches as the renderers make them (each call a safe point).
+// through the latches as the renderers make them (each call a safe point);
+// and of a display frame, still or changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
