@@ -347,6 +347,39 @@ TEST_F(MachineTest, HltJumpsToTheNextTimerEdge) {
     EXPECT_EQ(g.ticks, 2);
 }
 
+TEST_F(MachineTest, AHaltedCpuWakesTheHostOnlyForTicksAndRetracesThatBringANewPicture) {
+    poke_vector(0x08, code_address(counting_timer));
+    set_mode(0x04);
+    struct DeadlineHost : FakeHost {
+        void wait(Machine& m, Nanos deadline) override {
+            deadlines.push_back(deadline);
+            FakeHost::wait(m, deadline);
+        }
+        std::vector<Nanos> deadlines;
+    } waits;
+    m.set_host(&waits);
+    hlt();  // the first tick, at 54.9 ms; the mode set's first frame comes on the way
+    waits.deadlines.clear();
+    const Nanos tick = m.pit().next_irq0();
+    const int frames = waits.frames;
+    hlt();
+    EXPECT_EQ(waits.deadlines, std::vector<Nanos>{tick}) << "a still screen: no wake for its retraces";
+    EXPECT_EQ(waits.frames, frames + 3) << "the retraces passed all the same";
+
+    memory()[0xB8000] = 0xC0;
+    waits.deadlines.clear();
+    const uint64_t changes = m.picture_changes();
+    const uint64_t frame = m.frames();
+    hlt();
+    ASSERT_EQ(waits.deadlines.size(), 2u);
+    EXPECT_LT(waits.deadlines[0], m.now()) << "the retrace that shows the change";
+    EXPECT_EQ(waits.deadlines[1], m.now()) << "then the tick";
+    EXPECT_EQ(m.picture_changes(), changes + 1);
+    EXPECT_EQ(m.picture()[0], 0xFFFFFFu);
+    EXPECT_GE(m.frames(), frame + 3);
+    m.set_host(&host);
+}
+
 TEST_F(MachineTest, HltReturnsAtOnceWhenAnInterruptIsPending) {
     poke_vector(0x08, code_address(counting_timer));
     cli();
