@@ -28,7 +28,13 @@ constexpr int kInitialScale = 3;
 // (a debugger, a suspended laptop) goes on from where it was.
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
 constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
-constexpr int kMaxSleepMs = 100;
+constexpr pc::Nanos kMaxSleep = 100'000'000;
+// A deadline this close is not slept for: the clock goes there at once,
+// ahead of the wall clock by at most this much, which nobody sees or hears
+// (sound is stamped with PC time and played a fixed delay after it). A game
+// polling the retrace asks for its end 0.1 ms (EGA) or 1 ms (CGA) after its
+// start, and would wake the host twice a frame.
+constexpr pc::Nanos kMaxAhead = 2'000'000;
 // SDL's own timed work (a deferred focus change, the screen saver kept
 // off, a signal turned into a quit event) waits at most this long for a
 // pump of its events when nothing arrives on the connection.
@@ -220,9 +226,12 @@ void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
         // Input already there is taken even when the deadline has come.
         if (events_waiting() && take_events(m, deadline)) return;
         if (m.now() >= deadline) return;
-        pc::Nanos left = deadline - std::max(wall_pc(), m.now());
-        int ms = int(std::min<pc::Nanos>((left + 999'999) / 1'000'000, kMaxSleepMs));
-        sleep(std::max(ms, 1));
+        const pc::Nanos wall = wall_pc();
+        if (deadline <= wall + kMaxAhead) {
+            m.advance_to(deadline);
+            return;
+        }
+        sleep(std::min(deadline - wall, kMaxSleep));
     }
 }
 
@@ -243,11 +252,12 @@ bool SdlHost::events_waiting() {
     return pump_due_ || x11_.events_queued() || steady_ns() - last_pump_ >= kMaxPumpGap;
 }
 
-// Whether the X server sent something within `ms`. A signal (SDL makes
-// SIGTERM a quit event at its next pump) cuts the wait short too.
-bool SdlHost::connection_readable(int ms) {
+// Whether the X server sent something within `timeout`. A signal (SDL
+// makes SIGTERM a quit event at its next pump) cuts the wait short too.
+bool SdlHost::connection_readable(pc::Nanos timeout) {
     pollfd p{x11_.fd(), POLLIN, 0};
-    const int n = ::poll(&p, 1, ms);
+    const timespec t{time_t(timeout / pc::kSecond), long(timeout % pc::kSecond)};
+    const int n = ::ppoll(&p, 1, &t, nullptr);
     return n > 0 || (n < 0 && errno == EINTR);
 }
 
@@ -261,13 +271,14 @@ bool SdlHost::take_events(pc::Machine& m, pc::Nanos limit) {
     return input;
 }
 
-// Until something arrives or `ms` have passed.
-void SdlHost::sleep(int ms) {
+// Until something arrives or `time` has passed.
+void SdlHost::sleep(pc::Nanos time) {
     if (!x11_) {
-        SDL_WaitEventTimeout(nullptr, ms);  // leaves the event in the queue
+        // Whole milliseconds, rounded up; the event stays in the queue.
+        SDL_WaitEventTimeout(nullptr, int((time + 999'999) / 1'000'000));
         return;
     }
-    if (connection_readable(ms)) pump_due_ = true;
+    if (connection_readable(time)) pump_due_ = true;
 }
 
 // Returns true when the event fed the machine input.

@@ -47,9 +47,9 @@ private:
     pc::Nanos wall_pc() const;
     void catch_up(pc::Machine& m, pc::Nanos limit);
     bool events_waiting();
-    bool connection_readable(int ms);
+    bool connection_readable(pc::Nanos timeout);
     bool take_events(pc::Machine& m, pc::Nanos limit);
-    void sleep(int ms);
+    void sleep(pc::Nanos time);
     bool handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit);
     bool key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit);
     bool release_all_keys(pc::Machine& m);
