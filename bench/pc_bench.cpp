@@ -1,8 +1,10 @@
 // Cost of the game's calls into the virtual PC: port writes, and EGA bytes
-// through the latches as the renderers make them (each call a safe point).
+// through the latches as the renderers make them (each call a safe point);
+// and of a display frame, still or changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 #include "pc/machine.h"
 
@@ -80,26 +82,59 @@ void BM_SafePointNothingDue(benchmark::State& state) {
 }
 BENCHMARK(BM_SafePointNothingDue);
 
-// The machine's frame: the adapter of the mode in force scans out its
-// picture at the retrace start (what each host shows).
-void BM_MachineFrame(benchmark::State& state) {
+// The machine's frame: at each retrace start the adapter of the mode in
+// force looks whether what it shows changed; a host that shows the picture
+// asks for it after a change, and it is scanned out then.
+enum class FrameChange { none, shown, unseen };
+
+void machine_frames(benchmark::State& state, FrameChange change) {
     auto m = current_machine();
+    const bool ega = state.range(0) == 0x0D;
     pc::Regs r;
     r.ax = uint16_t(state.range(0));
     pc::interrupt(0x10, r);
     for (int i = 0; i < 0x4000; ++i) m->memory()[0xB8000 + i] = uint8_t(i * 7);
     for (int i = 0; i < 65536; ++i)
         for (int p = 0; p < 4; ++p) m->ega().plane(p, uint16_t(i)) = uint8_t(i * (p + 3));
-    const pc::Nanos frame = pc::Nanos(pc::kDotsPerLine * pc::kLinesPerFrame * 1e9 / pc::kDotHz);
-    const uint64_t first = m->frames();
+    // Frame k ends k frame periods on, to the nanosecond: every step holds
+    // one retrace start, however many steps.
+    const pc::Nanos start = m->now();
+    uint64_t k = 0;
+    auto next_frame = [&] {
+        ++k;
+        m->advance_to(start + pc::Nanos((unsigned __int128)k * pc::kDotsPerLine * pc::kLinesPerFrame *
+                                         pc::kSecond / pc::kDotHz));
+    };
+    next_frame();
+    const uint64_t first_frame = m->frames(), first_change = m->picture_changes();
+    uint16_t at = 0;
     for (auto _ : state) {
-        m->advance_to(m->now() + frame);  // one retrace start on the way
+        if (change != FrameChange::none) {
+            // One byte a frame turned over: of the page shown, or (EGA) of the other page.
+            const uint16_t offset = uint16_t(at + (change == FrameChange::unseen ? 8000 : 0));
+            if (ega) pc::ega_write(offset, uint8_t(~std::as_const(m->ega()).plane(0, offset)));
+            else m->memory()[0xB8000 + offset] ^= 0xFF;
+            at = uint16_t(at + 1 == 8000 ? 0 : at + 1);
+        }
+        next_frame();
         benchmark::DoNotOptimize(m->picture().data());
     }
-    if (m->frames() - first != uint64_t(state.iterations())) state.SkipWithError("not one frame a step");
-    state.SetLabel(state.range(0) == 4 ? "CGA mode 4" : "EGA mode 0Dh");
+    if (m->frames() - first_frame != uint64_t(state.iterations())) state.SkipWithError("not one frame a step");
+    const uint64_t changes = m->picture_changes() - first_change;
+    if (changes != (change == FrameChange::shown ? uint64_t(state.iterations()) : 0))
+        state.SkipWithError("the picture changed at other frames than the ones changed");
+    state.SetLabel(ega ? "EGA mode 0Dh" : "CGA mode 4");
 }
-BENCHMARK(BM_MachineFrame)->Arg(0x04)->Arg(0x0D)->Unit(benchmark::kMicrosecond);
+
+void BM_MachineFrameStill(benchmark::State& state) { machine_frames(state, FrameChange::none); }
+BENCHMARK(BM_MachineFrameStill)->Arg(0x04)->Arg(0x0D);
+
+void BM_MachineFrameChanged(benchmark::State& state) { machine_frames(state, FrameChange::shown); }
+BENCHMARK(BM_MachineFrameChanged)->Arg(0x04)->Arg(0x0D)->Unit(benchmark::kMicrosecond);
+
+// EGA only: the page drawn is not the page shown.
+void BM_MachineFrameUnseenPageChanged(benchmark::State& state) { machine_frames(state, FrameChange::unseen); }
+BENCHMARK(BM_MachineFrameUnseenPageChanged)->Arg(0x0D);
 
 }  // namespace
 

@@ -26,15 +26,31 @@ constexpr double kRampSeconds = 0.003;
 }  // namespace
 
 ToneSynth::ToneSynth(int sample_rate)
-    : rate_(sample_rate), ramp_(float(1.0 / (kRampSeconds * sample_rate))) {}
+    : rate_(sample_rate),
+      sample_ns_(pc::kSecond / pc::Nanos(sample_rate)),
+      sample_rem_(pc::kSecond % pc::Nanos(sample_rate)),
+      ramp_(float(1.0 / (kRampSeconds * sample_rate))) {}
 
-pc::Nanos ToneSynth::sample_time(uint64_t k) const {
-    // Exact in integers: no drift however long the run.
-    return pc::Nanos((unsigned __int128)k * pc::kSecond / rate_);
+// Exact in integers: no drift however long the run.
+void ToneSynth::move_to(uint64_t k) {
+    const unsigned __int128 t = (unsigned __int128)k * pc::kSecond;
+    done_ = k;
+    time_ = pc::Nanos(t / unsigned(rate_));
+    time_rem_ = uint64_t(t % unsigned(rate_));
+}
+
+void ToneSynth::step_time() {
+    ++done_;
+    time_ += sample_ns_;
+    time_rem_ += sample_rem_;
+    if (time_rem_ >= uint64_t(rate_)) {
+        time_rem_ -= uint64_t(rate_);
+        ++time_;
+    }
 }
 
 uint64_t ToneSynth::samples_before(pc::Nanos t) const {
-    // The number of samples k with sample_time(k) < t.
+    // The number of samples k whose time (k * kSecond / rate_) is before t.
     unsigned __int128 n = ((unsigned __int128)t * rate_ + pc::kSecond - 1) / pc::kSecond;
     return uint64_t(n);
 }
@@ -69,14 +85,24 @@ float ToneSynth::next_sample() {
 }
 
 void ToneSynth::render(float* out, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        pc::Nanos t = sample_time(done_);
-        while (!pending_.empty() && pending_.front().time <= t) {
+    size_t i = 0;
+    while (i < n) {
+        while (!pending_.empty() && pending_.front().time <= time_) {
             apply(pending_.front());
             pending_.pop_front();
         }
-        out[i] = next_sample();
-        ++done_;
+        if (silent()) {
+            // Zeros up to the next change (which is after this sample).
+            uint64_t end = done_ + (n - i);
+            if (!pending_.empty()) end = std::min(end, samples_before(pending_.front().time));
+            std::fill(out + i, out + i + (end - done_), 0.f);
+            i += size_t(end - done_);
+            phase_ = 0;
+            move_to(end);
+            continue;
+        }
+        out[i++] = next_sample();
+        step_time();
     }
 }
 
@@ -90,7 +116,7 @@ void ToneSynth::render_until(pc::Nanos t, std::vector<float>& out) {
 
 void ToneSynth::skip_to(pc::Nanos t) {
     uint64_t k = samples_before(t);
-    if (k > done_) done_ = k;
+    if (k > done_) move_to(k);
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 // The speaker as sound: a band-limited square wave (polyBLEP) at the PIT
 // channel 2 frequency, with short gain ramps so that a tone starting or
 // stopping does not click, and a continuous phase across pitch changes.
+// While nothing sounds, the samples up to the next change are zeros made
+// in one go: a silent speaker costs no work per sample.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +28,7 @@ public:
     // from the next sample.
     void add(const pc::SpeakerChange& change) { pending_.push_back(change); }
     // The time of the next sample to be rendered.
-    pc::Nanos time() const { return sample_time(done_); }
+    pc::Nanos time() const { return time_; }
     // Renders `n` samples (in -1..1).
     void render(float* out, size_t n);
     // Renders every sample before `t` (nothing if `t` is not ahead).
@@ -39,13 +41,20 @@ public:
     bool silent() const { return gain_ == 0 && !on_; }
 
 private:
-    pc::Nanos sample_time(uint64_t k) const;
     uint64_t samples_before(pc::Nanos t) const;
+    void move_to(uint64_t k);  // the next sample is sample k
+    void step_time();          // the next sample is the one after it
     void apply(const pc::SpeakerChange& c);
     float next_sample();
 
     int rate_;
+    // Sample k is at k * kSecond / rate_ ns, rounded down; kept as the
+    // quotient and remainder of that division, so that the next sample's
+    // time is one addition away.
+    pc::Nanos sample_ns_, sample_rem_;  // kSecond / rate_, kSecond % rate_
     uint64_t done_ = 0;  // samples rendered
+    pc::Nanos time_ = 0;     // the time of sample done_
+    uint64_t time_rem_ = 0;  // done_ * kSecond % rate_
     std::deque<pc::SpeakerChange> pending_;
     bool on_ = false;
     double phase_ = 0, step_ = 0;  // in cycles

@@ -1,7 +1,14 @@
 // CGA in mode 4: 16 KiB at B800h (in the machine's memory) in two
 // interleaved banks, and the colour select register (port 0x3D9).
+//
+// The game writes display memory straight into the machine's memory, so
+// the adapter cannot count its writes: at each retrace it compares the
+// memory shown with its copy of the last frame's (16 KB, well under a
+// microsecond), and a frame that shows what the last one showed costs no
+// scan-out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "pc/video.h"
@@ -17,6 +24,8 @@ inline constexpr uint32_t kRgbiColours[16] = {
 
 class Cga {
 public:
+    static constexpr int kMemorySize = 0x4000;
+
     // `display` is the 16 KiB at B800:0000 inside the machine's memory.
     explicit Cga(uint8_t* display) : mem_(display) {}
     // Colour select 0x30; clears memory unless `clear` is false (set-mode
@@ -31,11 +40,26 @@ public:
     void select_palette(int palette);
     // The four colours pixel values 0..3 show now.
     void palette_rgb(uint32_t out[4]) const;
+    // What memory and the colour select show now.
     void scan_out(Picture& out) const;
 
+    // Whether memory or colours shown differ from the last frame's.
+    bool frame_differs() const;
+    // At the start of vertical retrace: takes the memory and colours that
+    // the frame beginning now shows. True when they differ from the last
+    // frame's, or always when `renew` (the picture showed another mode).
+    bool latch_frame(bool renew);
+    // The picture of the frame latched last.
+    void scan_out_frame(Picture& out) const;
+
 private:
+    static void scan(const uint8_t* memory, uint8_t colour_select, Picture& out);
+
     uint8_t* mem_;
     uint8_t colour_select_ = 0x30;
+    // The last frame latched: the memory it showed and its colours.
+    std::array<uint8_t, kMemorySize> frame_{};
+    uint8_t frame_colour_select_ = 0x30;
 };
 
 }  // namespace pc

@@ -130,5 +130,42 @@ TEST_F(CgaTest, TextModeBlanksMemory) {
     EXPECT_EQ(memory_[0], 0x5A);
 }
 
+// --- frames ----------------------------------------------------------------
+
+TEST_F(CgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
+    EXPECT_TRUE(cga.latch_frame(true)) << "a renewed frame always counts";
+    EXPECT_FALSE(cga.latch_frame(false)) << "nothing written";
+    memory_[0x1F40] = 0xFF;  // between the banks: not shown
+    memory_[0x3FFF] = 0xFF;
+    EXPECT_FALSE(cga.latch_frame(false));
+    memory_[0x3F3F] = 0x01;  // the last byte shown: line 199, pixel 319
+    EXPECT_TRUE(cga.latch_frame(false));
+    memory_[0x3F3F] = 0x01;  // the same value again
+    EXPECT_FALSE(cga.latch_frame(false));
+    cga.write_colour_select(0x31);
+    EXPECT_TRUE(cga.latch_frame(false));
+    cga.write_colour_select(0x31);
+    EXPECT_FALSE(cga.latch_frame(false));
+    EXPECT_TRUE(cga.latch_frame(true));
+}
+
+TEST_F(CgaTest, TheFramesPictureIsMemoryAsItWasAtItsRetrace) {
+    memory_[0] = 0xC0;        // (0, 0) value 3
+    memory_[0x2000] = 0x40;   // (0, 1) value 1
+    cga.write_colour_select(0x21);  // palette 1 dim on blue
+    cga.latch_frame(false);
+    memory_[0] = 0;           // written after the retrace: next frame's
+    cga.write_colour_select(0x30);
+    cga.scan_out_frame(picture);
+    EXPECT_EQ(pixel(0, 0), 0xAAAAAAu);
+    EXPECT_EQ(pixel(0, 1), 0x00AAAAu);
+    EXPECT_EQ(pixel(1, 0), 0x0000AAu);
+    EXPECT_EQ(pixel(319, 199), 0x0000AAu);
+    EXPECT_TRUE(cga.latch_frame(false));
+    cga.scan_out_frame(picture);
+    EXPECT_EQ(pixel(0, 0), 0x000000u);
+    EXPECT_EQ(pixel(0, 1), 0x55FFFFu);
+}
+
 }  // namespace
 }  // namespace pc

@@ -2,8 +2,10 @@
 
 #include "pc/cga.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace pc {
 
@@ -52,6 +54,7 @@ Ega::Ega() { set_mode_0d(); }
 uint8_t Ega::lane(uint32_t word, int p) { return uint8_t(word >> lane_shift(p & 3)); }
 
 void Ega::set_mode_0d(bool clear) {
+    ++changes_;
     if (clear) vram_.fill(0);
     std::memset(seq_, 0, sizeof seq_);
     std::memset(gc_, 0, sizeof gc_);
@@ -134,7 +137,10 @@ void Ega::write(uint16_t offset, uint8_t value) {
     const uint32_t alu = ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
     const uint32_t result = (alu & bit_mask_word_) | (l & ~bit_mask_word_);
     uint8_t* at = &vram_[offset * 4u];
-    store_word(at, (load_word(at) & ~map_mask_word_) | (result & map_mask_word_));
+    const uint32_t old = load_word(at);
+    const uint32_t stored = (old & ~map_mask_word_) | (result & map_mask_word_);
+    changes_ += stored != old;
+    store_word(at, stored);
 }
 
 void Ega::port_write(uint16_t port, uint8_t value) {
@@ -168,6 +174,7 @@ uint8_t Ega::port_read(uint16_t port) const {
 }
 
 void Ega::set_palette(const uint8_t values[17]) {
+    ++changes_;
     for (int i = 0; i < 17; ++i) palette_[i] = values[i] & 0x3F;
     for (int i = 0; i < 16; ++i) rgb_[i] = rgb_of(palette_[i]);
 }
@@ -177,17 +184,54 @@ uint32_t Ega::rgb_of(uint8_t value) {
     return kRgbiColours[(value & 7) | ((value & 0x10) >> 1)];
 }
 
-void Ega::scan_out(Picture& out) const {
+void Ega::scan(const uint8_t* window, const uint32_t rgb[16], Picture& out) {
     uint32_t* px = out.data();
-    uint16_t line = shown_start_;
-    for (int y = 0; y < kScreenHeight; ++y, line = uint16_t(line + 40)) {
-        for (int col = 0; col < 40; ++col) {
-            const uint8_t* at = &vram_[uint16_t(line + col) * 4u];
-            uint64_t idx = kSpread[at[0]] | kSpread[at[1]] << 1 | kSpread[at[2]] << 2 |
-                           kSpread[at[3]] << 3;
-            for (int k = 0; k < 8; ++k) *px++ = rgb_[idx >> (8 * k) & 0x0F];
-        }
+    for (int i = 0; i < kShownBytes; ++i, window += 4) {
+        const uint64_t idx = kSpread[window[0]] | kSpread[window[1]] << 1 | kSpread[window[2]] << 2 |
+                             kSpread[window[3]] << 3;
+        for (int k = 0; k < 8; ++k) *px++ = rgb[idx >> (8 * k) & 0x0F];
     }
 }
+
+template <class F>
+void Ega::for_shown(uint16_t start, F&& piece) const {
+    const int first = std::min(kShownBytes, 65536 - start);
+    piece(0, &vram_[start * 4u], 4 * first);
+    if (first < kShownBytes) piece(4 * first, &vram_[0], 4 * (kShownBytes - first));
+}
+
+void Ega::scan_out(Picture& out) const {
+    if (shown_start_ <= 65536 - kShownBytes) return scan(&vram_[shown_start_ * 4u], rgb_, out);
+    auto window = std::make_unique<std::array<uint8_t, 4 * kShownBytes>>();
+    for_shown(shown_start_, [&](int at, const uint8_t* from, int n) { std::memcpy(window->data() + at, from, n); });
+    scan(window->data(), rgb_, out);
+}
+
+bool Ega::differs_from_frame(uint16_t start) const {
+    bool differs = std::memcmp(rgb_, frame_rgb_, sizeof rgb_) != 0;
+    for_shown(start, [&](int at, const uint8_t* from, int n) {
+        differs = differs || std::memcmp(frame_.data() + at, from, n) != 0;
+    });
+    return differs;
+}
+
+bool Ega::frame_differs() const {
+    const uint16_t start = start_address();  // what the retrace will latch
+    if (changes_ == frame_changes_ && start == frame_start_) return false;
+    return differs_from_frame(start);
+}
+
+bool Ega::latch_frame(bool renew) {
+    if (!renew && changes_ == frame_changes_ && shown_start_ == frame_start_) return false;
+    const bool differs = renew || differs_from_frame(shown_start_);
+    frame_changes_ = changes_;
+    frame_start_ = shown_start_;
+    if (!differs) return false;
+    for_shown(frame_start_, [&](int at, const uint8_t* from, int n) { std::memcpy(frame_.data() + at, from, n); });
+    std::memcpy(frame_rgb_, rgb_, sizeof rgb_);
+    return true;
+}
+
+void Ega::scan_out_frame(Picture& out) const { scan(frame_.data(), frame_rgb_, out); }
 
 }  // namespace pc

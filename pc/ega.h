@@ -1,6 +1,10 @@
 // EGA in mode 0Dh: four planes of 64 KiB behind the graphics controller,
 // the sequencer's map mask, the CRT controller's start address and the 16
 // palette registers.
+//
+// Every write that changes a plane byte, and every palette or mode change,
+// counts in changes(): a retrace at which nothing counted and the start
+// address stayed shows the last frame again and costs nothing.
 #pragma once
 
 #include <array>
@@ -34,14 +38,45 @@ public:
     uint16_t shown_start() const { return shown_start_; }
     // The 200-line colour of a 6-bit palette value.
     static uint32_t rgb_of(uint8_t value);
+    // What the planes and palette show now from the latched start address.
     void scan_out(Picture& out) const;
 
-    // Direct plane access, for tests and tools.
+    // Whether a frame latched now would show other plane bytes or colours
+    // than the last one (at once false when nothing counted since).
+    bool frame_differs() const;
+    // At the start of vertical retrace, after latch_start_address(): takes
+    // the plane bytes and colours that the frame beginning now shows. True
+    // when they differ from the last frame's (writes to a page not shown
+    // change nothing), or always when `renew` (the picture showed another
+    // mode).
+    bool latch_frame(bool renew);
+    // The picture of the frame latched last.
+    void scan_out_frame(Picture& out) const;
+    // Changes to the planes, the palette or the mode so far.
+    uint64_t changes() const { return changes_; }
+
+    // Direct plane access, for tests and tools (a write access counts as a
+    // change).
     uint8_t plane(int p, uint16_t offset) const { return vram_[offset * 4u + p]; }
-    uint8_t& plane(int p, uint16_t offset) { return vram_[offset * 4u + p]; }
+    uint8_t& plane(int p, uint16_t offset) {
+        ++changes_;
+        return vram_[offset * 4u + p];
+    }
     uint8_t latch(int p) const { return lane(latch_, p); }
 
+    // Bytes of each plane that one frame shows: 200 lines of 40.
+    static constexpr int kShownBytes = 40 * kScreenHeight;
+
 private:
+    // Scans out `window`: kShownBytes offsets of four interleaved plane bytes.
+    static void scan(const uint8_t* window, const uint32_t rgb[16], Picture& out);
+    // The interleaved plane bytes shown from `start` on, in at most two
+    // pieces (the display wraps within the plane).
+    template <class F>
+    void for_shown(uint16_t start, F&& piece) const;
+    // Whether the planes shown from `start` and the colours differ from the
+    // last frame's.
+    bool differs_from_frame(uint16_t start) const;
     // A 32-bit word holds one byte of each plane: byte p of its memory image
     // is plane p. Every write mode then works on all four planes at once.
     static uint8_t lane(uint32_t word, int p);
@@ -67,6 +102,13 @@ private:
     uint32_t alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0;  // the function
     uint8_t write_mode_ = 0, read_mode_ = 0, rotate_ = 0, read_map_ = 0;
     uint32_t rgb_[16] = {};  // the palette registers' colours
+
+    uint64_t changes_ = 0;
+    // The last frame latched: changes_ then, and what it showed.
+    uint64_t frame_changes_ = 0;
+    uint16_t frame_start_ = 0;
+    std::array<uint8_t, 4 * kShownBytes> frame_{};
+    uint32_t frame_rgb_[16] = {};
 };
 
 }  // namespace pc

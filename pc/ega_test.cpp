@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -381,6 +382,64 @@ TEST_F(EgaTest, ScanOutShowsEveryPixelInPlaceWithTheDefaultPalette) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
             ASSERT_EQ((*picture)[y * kScreenWidth + x], cga16[(x + 3 * y) % 16]) << x << "," << y;
+}
+
+// --- frames --------------------------------------------------------------
+
+TEST_F(EgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
+    const uint8_t palette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
+                                 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
+    EXPECT_TRUE(ega.latch_frame(true)) << "a renewed frame always counts";
+    EXPECT_FALSE(ega.latch_frame(false)) << "nothing written";
+    const uint64_t before = ega.changes();
+    ega.read(10);
+    ega.write(10, 0);  // write mode 0: zero over zero
+    EXPECT_EQ(ega.changes(), before) << "a write that stores what was there";
+    ega.write(8000, 0xFF);  // the first byte of page 1, not shown
+    EXPECT_GT(ega.changes(), before);
+    EXPECT_FALSE(ega.latch_frame(false));
+    ega.write(7999, 0x01);  // the last byte shown: line 199, pixel 319
+    EXPECT_TRUE(ega.latch_frame(false));
+    ega.set_palette(palette);  // the default again
+    EXPECT_FALSE(ega.latch_frame(false));
+    uint8_t brown[17];
+    std::copy(palette, palette + 17, brown);
+    brown[15] = 0x06;
+    ega.set_palette(brown);
+    EXPECT_TRUE(ega.latch_frame(false));
+    // The start address counts once latched, as on the monitor.
+    out16(ega, kCrtc, 0x0D, 0x40);
+    out16(ega, kCrtc, 0x0C, 0x1F);
+    EXPECT_FALSE(ega.latch_frame(false));
+    ega.latch_start_address();
+    EXPECT_TRUE(ega.latch_frame(false)) << "page 1 is shown";
+    ega.plane(2, 100) = 0x80;  // page 0 now, not shown
+    EXPECT_FALSE(ega.latch_frame(false));
+    EXPECT_TRUE(ega.latch_frame(true));
+}
+
+TEST_F(EgaTest, TheFramesPictureIsThePlanesAsTheyWereAtItsRetrace) {
+    // Start 40 bytes before the end of the planes: line 0 is their last
+    // 40 bytes, line 1 their first.
+    out16(ega, kCrtc, 0x0C, 0xFF);
+    out16(ega, kCrtc, 0x0D, 0xD8);
+    ega.latch_start_address();
+    ega.plane(0, 0xFFD8) = 0x80;     // (0, 0): colour 1
+    ega.plane(1, 0) = 0x01;          // (7, 1): colour 2
+    ega.plane(3, 40 * 198 + 39) = 0x01;  // (319, 199): colour 8
+    ASSERT_TRUE(ega.latch_frame(false));
+    ega.plane(0, 0xFFD8) = 0;  // after the retrace: the next frame's
+    uint8_t palette[17] = {};
+    ega.set_palette(palette);
+    auto picture = std::make_unique<Picture>();
+    ega.scan_out_frame(*picture);
+    EXPECT_EQ((*picture)[0], 0x0000AAu);
+    EXPECT_EQ((*picture)[kScreenWidth + 7], 0x00AA00u);
+    EXPECT_EQ((*picture)[kScreenWidth + 6], 0x000000u);
+    EXPECT_EQ((*picture)[199 * kScreenWidth + 319], 0x555555u);
+    ASSERT_TRUE(ega.latch_frame(false));
+    ega.scan_out_frame(*picture);
+    for (uint32_t px : *picture) ASSERT_EQ(px, 0x000000u) << "every register black";
 }
 
 // --- palette -------------------------------------------------------------

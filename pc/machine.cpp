@@ -75,6 +75,8 @@ void Machine::reset() {
     frames_ = 0;
     last_frame_drawn_ = 0;
     picture_.fill(0);
+    picture_due_ = false;
+    ++picture_changes_;
     port_61_ = 0;
     port_3f2_ = 0x0C;  // motors off, controller enabled
     last_status_ = 0;
@@ -116,6 +118,16 @@ Nanos Machine::next_event() const {
     return std::max(t, now_);
 }
 
+// What a CPU that waits for an interrupt (hlt, or a frame's drawing time)
+// lets the host sleep until: the next interrupt (timer, keyboard), or the
+// next retrace when it brings a new picture. A retrace that shows the
+// picture again is taken on the way, at its own time, without a wake.
+Nanos Machine::next_wake() const {
+    Nanos t = std::min(pit_.next_irq0(), keyboard_.next_event());
+    if (video_bios_.frame_differs()) t = std::min(t, next_frame());
+    return std::max(t, now_);
+}
+
 void Machine::advance_to(Nanos t) {
     const Nanos target = std::max(t, now_);
     for (;;) {
@@ -146,11 +158,24 @@ void Machine::wait_for(Nanos deadline) {
     }
 }
 
+// A frame that shows what the last one showed costs no scan-out; one that
+// changed is scanned out when a host asks for its picture.
 void Machine::frame_start() {
     ega_.latch_start_address();
-    video_bios_.scan_out(picture_);
+    if (video_bios_.latch_frame()) {
+        ++picture_changes_;
+        picture_due_ = true;
+    }
     ++frames_;
     if (host_) host_->frame(*this);
+}
+
+const Picture& Machine::picture() const {
+    if (picture_due_) {
+        video_bios_.scan_out_frame(picture_);
+        picture_due_ = false;
+    }
+    return picture_;
 }
 
 bool Machine::retrace_active(Nanos t) const {
@@ -258,7 +283,7 @@ void Machine::hlt() {
     if (!if_) throw std::logic_error("hlt with interrupts disabled: the CPU would never wake");
     while (pic_.deliverable() < 0) {
         if (!host_) throw std::logic_error("hlt without a host to move the clock");
-        wait_for(next_event());
+        wait_for(next_wake());
     }
     deliver_pending();
 }
@@ -270,7 +295,7 @@ void Machine::frame_drawn() {
     if (options_.speed == Speed::period && host_) {
         const Nanos due = last_frame_drawn_ + kPeriodFrameTime;
         while (now_ < due) {
-            wait_for(std::min(due, next_event()));
+            wait_for(std::min(due, next_wake()));
             deliver_pending();
         }
     }

@@ -87,7 +87,14 @@ public:
     // the next safe point. Never moves backwards.
     void advance_to(Nanos t);
     uint64_t frames() const { return frames_; }
-    const Picture& picture() const { return picture_; }
+    // What the display shows: display memory and colours as they were at
+    // the last retrace start. It is scanned out when first asked for after
+    // it changed, so that a host that does not look costs nothing.
+    const Picture& picture() const;
+    // How many retrace starts changed the picture (another mode, or memory
+    // or colours shown changed): a host that keeps the count it showed asks
+    // for picture() only when the count moved.
+    uint64_t picture_changes() const { return picture_changes_; }
 
     // --- CPU -----------------------------------------------------------
     void cli() { if_ = false; }
@@ -157,6 +164,7 @@ private:
     bool display_inactive(Nanos t) const;
     Nanos next_retrace_change(Nanos t) const;
     Nanos next_frame() const;  // the next retrace start, at which a frame is shown
+    Nanos next_wake() const;
     uint8_t read_status();
     void wait_for(Nanos deadline);  // lets the host move the clock
     void frame_start();
@@ -194,7 +202,9 @@ private:
     bool status_streak_ = false;
     Nanos last_frame_drawn_ = 0;
     uint64_t frames_ = 0;  // also the index of the frame whose retrace comes next
-    Picture picture_{};
+    uint64_t picture_changes_ = 0;  // never goes back, not even at reset
+    mutable bool picture_due_ = false;  // picture_ is behind the frame latched
+    mutable Picture picture_{};
     std::unordered_map<uint32_t, Handler> code_;   // linear address -> routine
     std::unordered_map<Handler, FarPtr> address_;  // routine -> far address
     uint16_t next_code_offset_ = 0;

@@ -347,6 +347,39 @@ TEST_F(MachineTest, HltJumpsToTheNextTimerEdge) {
     EXPECT_EQ(g.ticks, 2);
 }
 
+TEST_F(MachineTest, AHaltedCpuWakesTheHostOnlyForTicksAndRetracesThatBringANewPicture) {
+    poke_vector(0x08, code_address(counting_timer));
+    set_mode(0x04);
+    struct DeadlineHost : FakeHost {
+        void wait(Machine& m, Nanos deadline) override {
+            deadlines.push_back(deadline);
+            FakeHost::wait(m, deadline);
+        }
+        std::vector<Nanos> deadlines;
+    } waits;
+    m.set_host(&waits);
+    hlt();  // the first tick, at 54.9 ms; the mode set's first frame comes on the way
+    waits.deadlines.clear();
+    const Nanos tick = m.pit().next_irq0();
+    const int frames = waits.frames;
+    hlt();
+    EXPECT_EQ(waits.deadlines, std::vector<Nanos>{tick}) << "a still screen: no wake for its retraces";
+    EXPECT_EQ(waits.frames, frames + 3) << "the retraces passed all the same";
+
+    memory()[0xB8000] = 0xC0;
+    waits.deadlines.clear();
+    const uint64_t changes = m.picture_changes();
+    const uint64_t frame = m.frames();
+    hlt();
+    ASSERT_EQ(waits.deadlines.size(), 2u);
+    EXPECT_LT(waits.deadlines[0], m.now()) << "the retrace that shows the change";
+    EXPECT_EQ(waits.deadlines[1], m.now()) << "then the tick";
+    EXPECT_EQ(m.picture_changes(), changes + 1);
+    EXPECT_EQ(m.picture()[0], 0xFFFFFFu);
+    EXPECT_GE(m.frames(), frame + 3);
+    m.set_host(&host);
+}
+
 TEST_F(MachineTest, HltReturnsAtOnceWhenAnInterruptIsPending) {
     poke_vector(0x08, code_address(counting_timer));
     cli();
@@ -650,6 +683,53 @@ TEST_F(MachineTest, FrameStartLatchesTheStartAddressAndScansOut) {
     wait_retrace();
     EXPECT_EQ(m.ega().shown_start(), 0x1F40);
     EXPECT_EQ(host.frames, frames + 1);
+}
+
+TEST_F(MachineTest, APictureChangesOnlyAtARetraceAfterWhatItShowsChanged) {
+    set_mode(0x04);
+    wait_retrace();
+    const uint64_t changes = m.picture_changes();
+    for (int i = 0; i < 3; ++i) wait_retrace();
+    EXPECT_EQ(m.picture_changes(), changes) << "a still screen";
+    memory()[0xB8000] = 0xC0;  // (0, 0) white, straight into display memory
+    EXPECT_EQ(m.picture()[0], 0x000000u) << "not before the retrace";
+    wait_retrace();
+    memory()[0xB8000] = 0x00;  // after the retrace: not this frame's
+    EXPECT_EQ(m.picture_changes(), changes + 1);
+    EXPECT_EQ(m.picture()[0], 0xFFFFFFu);
+    wait_retrace();
+    EXPECT_EQ(m.picture_changes(), changes + 2);
+    EXPECT_EQ(m.picture()[0], 0x000000u);
+    wait_retrace();
+    EXPECT_EQ(m.picture_changes(), changes + 2);
+}
+
+TEST_F(MachineTest, AnEgaPageDrawnUnseenShowsWhenTheStartAddressMovesToIt) {
+    set_mode(0x0D);
+    wait_retrace();
+    const uint64_t changes = m.picture_changes();
+    ega_write(8000, 0xFF);  // page 1's first byte: colour 15 in pixels 0..7
+    wait_retrace();
+    EXPECT_EQ(m.picture_changes(), changes) << "page 0 is shown";
+    out16(0x3D4, 0x1F0C);
+    out16(0x3D4, 0x400D);
+    wait_retrace();
+    EXPECT_EQ(m.picture_changes(), changes + 1);
+    EXPECT_EQ(m.picture()[7], 0xFFFFFFu);
+    EXPECT_EQ(m.picture()[8], 0x000000u);
+}
+
+TEST_F(MachineTest, ResetShowsBlackAsANewPicture) {
+    set_mode(0x04);
+    memory()[0xB8000] = 0xC0;
+    wait_retrace();
+    ASSERT_EQ(m.picture()[0], 0xFFFFFFu);
+    const uint64_t changes = m.picture_changes();
+    m.reset();
+    EXPECT_GT(m.picture_changes(), changes);
+    EXPECT_EQ(m.picture()[0], 0x000000u);
+    wait_retrace();
+    EXPECT_EQ(m.picture()[0], 0x000000u);
 }
 
 // --- ports -------------------------------------------------------------

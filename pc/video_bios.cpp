@@ -13,6 +13,7 @@ constexpr int kBdaEgaInfo = 0x87;
 
 void VideoBios::reset() {
     mode_ = 3;
+    frame_mode_ = 3;
     bda_[kBdaMode] = 3;
     bda_[kBdaEgaInfo] &= 0x7F;
 }
@@ -63,6 +64,33 @@ void VideoBios::scan_out(Picture& out) const {
         case 0x04: cga_.scan_out(out); break;
         case 0x0D: ega_.scan_out(out); break;
         default: out.fill(0); break;  // text is not shown
+    }
+}
+
+bool VideoBios::frame_differs() const {
+    if (mode_ != frame_mode_) return true;
+    switch (mode_) {
+        case 0x04: return cga_.frame_differs();
+        case 0x0D: return ega_.frame_differs();
+        default: return false;
+    }
+}
+
+bool VideoBios::latch_frame() {
+    const bool renew = mode_ != frame_mode_;
+    frame_mode_ = mode_;
+    switch (mode_) {
+        case 0x04: return cga_.latch_frame(renew);
+        case 0x0D: return ega_.latch_frame(renew);
+        default: return renew;
+    }
+}
+
+void VideoBios::scan_out_frame(Picture& out) const {
+    switch (frame_mode_) {
+        case 0x04: cga_.scan_out_frame(out); break;
+        case 0x0D: ega_.scan_out_frame(out); break;
+        default: out.fill(0); break;
     }
 }
 

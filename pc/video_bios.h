@@ -15,14 +15,27 @@ public:
     void reset();  // text mode 3, as after power-on
     void int10(Regs& r);
     uint8_t mode() const { return mode_; }
-    // What is shown in the current mode (mode 3 shows black).
+    // What is shown in the current mode now (mode 3 shows black).
     void scan_out(Picture& out) const;
+
+    // Whether a frame latched now would show another picture than the last.
+    bool frame_differs() const;
+    // At the start of vertical retrace: the adapter of the mode in force
+    // takes what the frame beginning now shows. True when the frame's
+    // picture may differ from the last one's (another mode, memory or
+    // colours changed); false when it is the same picture.
+    bool latch_frame();
+    // The picture of the frame latched last.
+    void scan_out_frame(Picture& out) const;
 
 private:
     Cga& cga_;
     Ega& ega_;
     uint8_t* bda_;
     uint8_t mode_ = 3;
+    // The mode of the frame latched last: after reset the black frame of
+    // text mode.
+    uint8_t frame_mode_ = 3;
 };
 
 }  // namespace pc

@@ -199,5 +199,28 @@ TEST_F(VideoBiosTest, ScanOutFollowsTheMode) {
     EXPECT_EQ(picture[8], 0x000000u);
 }
 
+TEST_F(VideoBiosTest, FramesFollowTheModeAndChangeOnlyWithIt) {
+    fill_cga(0xFF);  // text: not shown
+    EXPECT_FALSE(bios.latch_frame()) << "after reset the text mode's black is shown already";
+    call(0x0084);  // memory kept: every pixel value 3
+    EXPECT_TRUE(bios.latch_frame());
+    EXPECT_FALSE(bios.latch_frame());
+    bios.scan_out_frame(picture);
+    EXPECT_EQ(picture[0], 0xFFFFFFu);
+    call(0x008D);  // planes kept, all zero
+    EXPECT_TRUE(bios.latch_frame());
+    bios.scan_out_frame(picture);
+    EXPECT_EQ(picture[0], 0x000000u);
+    call(0x0084);  // CGA memory as it was: the frame is new all the same
+    EXPECT_TRUE(bios.latch_frame());
+    bios.scan_out_frame(picture);
+    EXPECT_EQ(picture[0], 0xFFFFFFu);
+    call(0x0003);
+    EXPECT_TRUE(bios.latch_frame());
+    EXPECT_FALSE(bios.latch_frame());
+    bios.scan_out_frame(picture);
+    EXPECT_TRUE(std::all_of(picture.begin(), picture.end(), [](uint32_t px) { return px == 0; }));
+}
+
 }  // namespace
 }  // namespace pc

@@ -2,9 +2,11 @@
 #include "host/sdl/sdl_host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/sdl/layout.h"
+#include "host/sdl/x11_display.h"
 
 namespace host {
 
@@ -24,8 +27,18 @@ constexpr int kInitialScale = 3;
 // The clock catches up at most this much at once: a machine that stalled
 // (a debugger, a suspended laptop) goes on from where it was.
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-constexpr uint64_t kPumpInterval = 4'000'000;  // input while the game computes
-constexpr int kMaxSleepMs = 100;
+constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
+constexpr pc::Nanos kMaxSleep = 100'000'000;
+// A deadline this close is not slept for: the clock goes there at once,
+// ahead of the wall clock by at most this much, which nobody sees or hears
+// (sound is stamped with PC time and played a fixed delay after it). A game
+// polling the retrace asks for its end 0.1 ms (EGA) or 1 ms (CGA) after its
+// start, and would wake the host twice a frame.
+constexpr pc::Nanos kMaxAhead = 2'000'000;
+// SDL's own timed work (a deferred focus change, the screen saver kept
+// off, a signal turned into a quit event) waits at most this long for a
+// pump of its events when nothing arrives on the connection.
+constexpr uint64_t kMaxPumpGap = 100'000'000;
 // Sound is rendered this far behind the monotonic clock: room for a change
 // to be posted (at the latest at the next poll, every 4 ms while the game
 // computes) before the callback that plays it. A callback renders 512
@@ -59,19 +72,29 @@ bool software_gl(SDL_Renderer* renderer) {
     return false;
 }
 
-// The default renderer, or SDL's software one where the default is GL drawn
-// in software on X11 (whose shared-memory images SDL then draws into
-// directly); a renderer the user named (SDL_RENDER_DRIVER) stands.
-SDL_Renderer* make_renderer(SDL_Window* window) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !driver || std::strcmp(driver, "x11") != 0 ||
-        !software_gl(r))
-        return r;
-    SDL_DestroyRenderer(r);
-    // The window's own surface, not a GL texture behind it.
+// SDL's software renderer drawing into the window's own surface (X11's
+// shared-memory images), not into a GL texture behind it.
+SDL_Renderer* software_renderer(SDL_Window* window) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The default renderer, or SDL's software one where the default would be GL
+// drawn in software on X11; a renderer the user named (SDL_RENDER_DRIVER)
+// stands. Where the X server offers no direct rendering (Xvfb, a plain VNC
+// server) GL could only be drawn in software, and the software renderer is
+// taken without loading a GL driver at all: the driver and its threads
+// would stay in memory, unused, for the rest of the run (some 70 MB).
+SDL_Renderer* make_renderer(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    if (x11 && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !X11Display::of(window).may_draw_gl_in_hardware()) {
+        if (SDL_Renderer* r = software_renderer(window)) return r;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !x11 || !software_gl(r)) return r;
+    SDL_DestroyRenderer(r);
+    r = software_renderer(window);
     return r ? r : SDL_CreateRenderer(window, -1, 0);
 }
 
@@ -151,6 +174,7 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    x11_ = X11Display::of(window_);
     open_sound();
     return true;
 }
@@ -189,9 +213,9 @@ void SdlHost::open_sound() {
 
 void SdlHost::start(pc::Machine& m) {
     origin_ = int64_t(steady_ns()) - int64_t(m.now());
-    last_pump_ = steady_ns();
+    last_poll_ = steady_ns();
     update_capture(m);
-    present(m.picture());
+    present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
@@ -211,34 +235,71 @@ void SdlHost::catch_up(pc::Machine& m, pc::Nanos limit) {
     if (t > m.now()) m.advance_to(t);
 }
 
+// On X11 the host sleeps on the connection itself until the deadline and
+// asks SDL for events only when the server sent something (or the display
+// library holds events it read meanwhile): SDL's own wait looks at the
+// connection a dozen times each time round, which a game waiting for a key
+// pays fifty times a second. Elsewhere SDL's wait does it.
 void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
     take_sound(m);
     for (;;) {
         catch_up(m, deadline);
+        // Input already there is taken even when the deadline has come.
+        if (events_waiting() && take_events(m, deadline)) return;
         if (m.now() >= deadline) return;
-        pc::Nanos left = deadline - std::max(wall_pc(), m.now());
-        int ms = int(std::min<pc::Nanos>((left + 999'999) / 1'000'000, kMaxSleepMs));
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) continue;
-        bool input = handle(m, e, deadline);
-        while (SDL_PollEvent(&e)) input |= handle(m, e, deadline);
-        last_pump_ = steady_ns();
-        if (input) return;
+        const pc::Nanos wall = wall_pc();
+        if (deadline <= wall + kMaxAhead) {
+            m.advance_to(deadline);
+            return;
+        }
+        sleep(std::min(deadline - wall, kMaxSleep));
     }
 }
 
 void SdlHost::poll(pc::Machine& m) {
     uint64_t now = steady_ns();
-    if (now - last_pump_ < kPumpInterval) return;
-    last_pump_ = now;
+    if (now - last_poll_ < kPollInterval) return;
+    last_poll_ = now;
     catch_up(m, pc::kNever);
     take_sound(m);
-    pump(m, pc::kNever);
+    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m, pc::kNever);
 }
 
-void SdlHost::pump(pc::Machine& m, pc::Nanos limit) {
+// Whether there are events to take, as far as is known without a look at
+// the connection (which the next sleep takes).
+bool SdlHost::events_waiting() {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    if (!x11_) return false;  // SDL's wait pumps
+    return pump_due_ || x11_.events_queued() || steady_ns() - last_pump_ >= kMaxPumpGap;
+}
+
+// Whether the X server sent something within `timeout`. A signal (SDL
+// makes SIGTERM a quit event at its next pump) cuts the wait short too.
+bool SdlHost::connection_readable(pc::Nanos timeout) {
+    pollfd p{x11_.fd(), POLLIN, 0};
+    const timespec t{time_t(timeout / pc::kSecond), long(timeout % pc::kSecond)};
+    const int n = ::ppoll(&p, 1, &t, nullptr);
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
+// Takes every event there is; true when one of them fed the machine input.
+bool SdlHost::take_events(pc::Machine& m, pc::Nanos limit) {
+    bool input = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(m, e, limit);
+    while (SDL_PollEvent(&e)) input |= handle(m, e, limit);
+    last_pump_ = steady_ns();
+    pump_due_ = false;
+    return input;
+}
+
+// Until something arrives or `time` has passed.
+void SdlHost::sleep(pc::Nanos time) {
+    if (!x11_) {
+        // Whole milliseconds, rounded up; the event stays in the queue.
+        SDL_WaitEventTimeout(nullptr, int((time + 999'999) / 1'000'000));
+        return;
+    }
+    if (connection_readable(time)) pump_due_ = true;
 }
 
 // Returns true when the event fed the machine input.
@@ -263,7 +324,7 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            present(shown_);
+            present(m);
             break;
         }
         return false;
@@ -306,7 +367,7 @@ bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
     case KeyAction::Kind::toggle_fullscreen: {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        present(shown_);
+        present(m);  // and a pump before the next sleep
         return false;
     }
     case KeyAction::Kind::release_mouse:
@@ -347,13 +408,13 @@ void SdlHost::update_capture(pc::Machine& m) {
     if (!want) release_buttons(m);
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
+    pump_due_ = true;
 }
 
 void SdlHost::frame(pc::Machine& m) {
     take_sound(m);
     update_capture(m);
-    const pc::Picture& p = m.picture();
-    if (p != shown_) present(p);
+    if (m.picture_changes() != shown_changes_) present(m);
 }
 
 // Where the picture goes, from the renderer's output size (in pixels, which
@@ -378,11 +439,11 @@ bool SdlHost::make_texture(int rows) {
 
 // The picture shown, black bars around it. Its rows are scaled here, its
 // columns by the renderer's whole-number nearest-pixel stretch.
-bool SdlHost::draw() {
+bool SdlHost::draw(const pc::Picture& p) {
     SDL_Rect r = window_rect(renderer_);
     if (r.w <= 0 || r.h <= 0 || !make_texture(r.h)) return false;
     rows_.resize(size_t(texture_rows_) * pc::kScreenWidth);
-    scale_rows(shown_, texture_rows_, rows_.data());
+    scale_rows(p, texture_rows_, rows_.data());
     SDL_UpdateTexture(texture_, nullptr, rows_.data(), pc::kScreenWidth * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -390,11 +451,13 @@ bool SdlHost::draw() {
     return true;
 }
 
-// Called only when the picture or the window changed.
-void SdlHost::present(const pc::Picture& p) {
+// Called only when the picture or the window changed: the machine's
+// picture is scanned out only then.
+void SdlHost::present(pc::Machine& m) {
     if (!renderer_) return;
-    if (&p != &shown_) shown_ = p;
-    if (draw()) SDL_RenderPresent(renderer_);
+    shown_changes_ = m.picture_changes();
+    if (draw(m.picture())) SDL_RenderPresent(renderer_);
+    pump_due_ = true;
 }
 
 void SdlHost::take_sound(pc::Machine& m) {
@@ -435,12 +498,12 @@ void SdlHost::fill_audio(float* out, int n) {
     synth_.render(out, size_t(n));
 }
 
-void SdlHost::save_window_shot() {
+void SdlHost::save_window_shot(pc::Machine& m) {
     const char* file = std::getenv("KL_WINDOW_SHOT");
     if (!file || !*file || !renderer_) return;
     int w, h;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    draw();
+    draw(m.picture());
     std::vector<uint32_t> pixels(size_t(w) * h);
     std::string error;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0)
@@ -452,7 +515,7 @@ void SdlHost::save_window_shot() {
 
 void SdlHost::finish(pc::Machine& m) {
     if (audio_) SDL_PauseAudioDevice(audio_, 1);
-    save_window_shot();
+    save_window_shot(m);
     if (m.options().mouse) SDL_SetRelativeMouseMode(SDL_FALSE);
     capture_.feed(m.speaker().take_changes(), m.now());
     std::string error;

@@ -1,9 +1,10 @@
 // The SDL2 host: a real window, sound, keyboard and mouse, in real time.
 //
 // The PC clock follows the monotonic clock. When the program waits, the
-// host sleeps in SDL_WaitEventTimeout until the deadline or until input
-// arrives; while it computes, poll() lets the clock catch up and takes
-// input every few milliseconds. Nothing here busy-waits.
+// host sleeps until the deadline or until input arrives (on X11 on the
+// display connection itself, elsewhere in SDL_WaitEventTimeout); while it
+// computes, poll() lets the clock catch up and takes input every few
+// milliseconds. Nothing here busy-waits.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 
 #include "host/sdl/audio_clock.h"
 #include "host/sdl/key_filter.h"
+#include "host/sdl/x11_display.h"
 #include "host/sound_capture.h"
 #include "host/tone.h"
 #include "pc/machine.h"
@@ -44,7 +46,10 @@ public:
 private:
     pc::Nanos wall_pc() const;
     void catch_up(pc::Machine& m, pc::Nanos limit);
-    void pump(pc::Machine& m, pc::Nanos limit);
+    bool events_waiting();
+    bool connection_readable(pc::Nanos timeout);
+    bool take_events(pc::Machine& m, pc::Nanos limit);
+    void sleep(pc::Nanos time);
     bool handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit);
     bool key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit);
     bool release_all_keys(pc::Machine& m);
@@ -53,9 +58,9 @@ private:
     void open_sound();
     void take_sound(pc::Machine& m);
     bool make_texture(int rows);
-    void present(const pc::Picture& p);
-    bool draw();
-    void save_window_shot();
+    void present(pc::Machine& m);
+    bool draw(const pc::Picture& p);
+    void save_window_shot(pc::Machine& m);
 
     static void audio_callback(void* self, Uint8* stream, int len);
     void fill_audio(float* out, int n);
@@ -68,7 +73,7 @@ private:
     int max_rows_ = 0;  // the renderer's limit, 0 for none
     std::vector<uint32_t> rows_;
     bool video_ = false;
-    pc::Picture shown_{};
+    uint64_t shown_changes_ = 0;  // the machine's picture_changes() when last shown
     bool focus_ = true;
     bool user_released_ = false;  // Ctrl+F10 let the pointer go
     bool captured_ = false;
@@ -77,7 +82,14 @@ private:
 
     // The clock: PC time = monotonic time - origin.
     int64_t origin_ = 0;
+    uint64_t last_poll_ = 0;  // steady_ns() of the last poll that looked at input
+    // Events: the X connection when SDL draws on X11, when SDL last pumped
+    // its events, and whether it must before the next sleep (the host has
+    // talked to the server since, and an event may have come in with a
+    // reply).
+    X11Display x11_;
     uint64_t last_pump_ = 0;
+    bool pump_due_ = true;
 
     // Sound: the main thread posts the speaker's changes stamped with
     // monotonic time; the audio thread plays them a fixed delay later.
