@@ -53,7 +53,10 @@ inline std::string read_file(const std::string& file) {
 
 // The samples of a 16-bit mono WAV written by the hosts; empty when the
 // header is not theirs.
-inline std::vector<int16_t> wav_samples(const std::string& file, int* rate = nullptr) {
+// The samples a WAV file's header counts. `exact`: the file holds exactly
+// those; otherwise it may hold more after them (a capture cut between
+// writing a piece of sound and counting it in the header).
+inline std::vector<int16_t> wav_samples(const std::string& file, int* rate = nullptr, bool exact = true) {
     std::string b = read_file(file);
     if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0 ||
         b.compare(36, 4, "data") != 0)
@@ -64,7 +67,7 @@ inline std::vector<int16_t> wav_samples(const std::string& file, int* rate = nul
     };
     if (rate) *rate = int(u32(24));
     uint32_t bytes = u32(40);
-    if (bytes != b.size() - 44) return {};
+    if (exact ? bytes != b.size() - 44 : bytes > b.size() - 44) return {};
     std::vector<int16_t> s(bytes / 2);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = int16_t(uint16_t(uint8_t(b[44 + 2 * i])) | uint16_t(uint8_t(b[45 + 2 * i])) << 8);

@@ -1,6 +1,9 @@
 #include "host/wav.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,13 +69,16 @@ TEST(Wav, AWriteThatFailsIsSaidWithTheSystemsReason) {
 }
 
 // The demonstration beeps at each key; the run is ended by a signal in
-// the middle of a long wait, long after the beep.
+// the middle of a long run of beeps, seconds after the first.
 TEST(Wav, ACaptureCutShortHoldsTheSoundUpToTheCut) {
     for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         const std::string wav = dir.file("cut.wav");
-        const std::string script = dir.write("s.txt", "wait 0.5\nkey Space\nwait 86400\n");
+        // Then Space held for a week of PC time: the demonstration beeps at
+        // every repeat, so that the capture makes sound for many seconds
+        // (silence it writes in no time) and is still running at the cut.
+        const std::string script = dir.write("s.txt", "wait 0.5\nkey Space\nwait 0.5\ndown Space\nwait 600000\n");
         pid_t pid = fork();
         if (pid == 0) {
             execl(demo_program().c_str(), demo_program().c_str(), "--headless", script.c_str(), "--wav", wav.c_str(),
@@ -81,13 +87,23 @@ TEST(Wav, ACaptureCutShortHoldsTheSoundUpToTheCut) {
         }
         // Until the file holds the beep and some seconds after it.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (read_file(wav).size() < 44 + 2 * 48000 * 3 && std::chrono::steady_clock::now() < until)
+        // The samples the header counts (it is rewritten after the samples
+        // of each piece).
+        auto counted = [&] {
+            std::ifstream in(wav, std::ios::binary);
+            uint8_t b[44] = {};
+            in.read(reinterpret_cast<char*>(b), 44);
+            return in ? uint32_t(b[40] | b[41] << 8 | b[42] << 16 | uint32_t(b[43]) << 24) / 2 : 0u;
+        };
+        while (counted() < 48000 * 3 && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself";
-        std::vector<int16_t> s = wav_samples(wav);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself, " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        // What the header counts is all there (the piece written last may
+        // not be counted yet).
+        std::vector<int16_t> s = wav_samples(wav, nullptr, false);
         ASSERT_GE(s.size(), 48000u * 3) << read_file(wav).size() << " bytes";
         size_t first = std::find_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }) - s.begin();
         EXPECT_NEAR(double(first) / 48000, 0.5, 0.001) << "the beep is there";
