@@ -33,7 +33,7 @@ struct View {
         machine = std::make_unique<pc::Machine>(options);
         machine->make_current();
         reset_game_state();
-        host = std::make_unique<host::HeadlessHost>(host::parse_script("wait 1000000\n").script);
+        host = std::make_unique<host::HeadlessHost>(host::parse_script("wait 600000\n").script);
         machine->set_host(host.get());
         host->start(*machine);
         take_over_machine();
