@@ -36,29 +36,38 @@ inline fs::path output_folder() {
     return dir;
 }
 
-// The headless host, with `on_frame` seeing every display frame scanned out.
+// The headless host, with `on_frame` seeing every display frame scanned
+// out and `on_poll` called where a real-time host would poll, every few
+// thousand safe points while the game computes.
 class WatchingHost : public host::HeadlessHost {
 public:
-    WatchingHost(host::Script script, std::function<void(pc::Machine&)> on_frame)
-        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)) {}
+    WatchingHost(host::Script script, std::function<void(pc::Machine&)> on_frame,
+                 std::function<void(pc::Machine&)> on_poll = {})
+        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)), on_poll_(std::move(on_poll)) {}
     void frame(pc::Machine& m) override {
         HeadlessHost::frame(m);
         if (on_frame_) on_frame_(m);
     }
+    void poll(pc::Machine& m) override {
+        if (on_poll_) on_poll_(m);
+    }
 
 private:
     std::function<void(pc::Machine&)> on_frame_;
+    std::function<void(pc::Machine&)> on_poll_;
 };
 
 // Runs `body` on a fresh machine (drawing costs no time unless `speed`
 // says otherwise) after the steps of start-up that load the data files and
 // pictures, build the rendering tables and select the palette of play.
-// `script` feeds the keyboard and mouse; its length is the run's time.
+// `script` feeds the keyboard and mouse; its length is the run's time;
+// `on_frame` and `on_poll` as for WatchingHost.
 // Returns the machine afterwards.
 inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machine&)>& body,
                                               const std::string& script = "wait 3600\n",
                                               pc::Speed speed = pc::Speed::fast,
-                                              std::function<void(pc::Machine&)> on_frame = {}) {
+                                              std::function<void(pc::Machine&)> on_frame = {},
+                                              std::function<void(pc::Machine&)> on_poll = {}) {
     host::ScriptParse parsed = host::parse_script(script);
     if (!parsed.ok()) throw std::runtime_error("script: " + parsed.error);
     pc::MachineOptions options;
@@ -68,7 +77,7 @@ inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machi
     auto m = std::make_unique<pc::Machine>(options);
     m->make_current();
     reset_game_state();
-    WatchingHost h(std::move(parsed.script), std::move(on_frame));
+    WatchingHost h(std::move(parsed.script), std::move(on_frame), std::move(on_poll));
     m->set_host(&h);
     try {
         h.start(*m);
