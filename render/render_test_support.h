@@ -3,6 +3,7 @@
 // tables built, a world to stand in, and the view as a picture.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -109,6 +110,36 @@ inline pc::Picture screen_picture(pc::Machine& m) {
 inline void save_png(const pc::Picture& p, const std::string& name) {
     std::string error;
     if (!host::write_png(output_folder() / name, p, error)) ADD_FAILURE() << error;
+}
+
+// Compares the picture with the expected one in `folder` (pictures looked
+// at and judged right); on a difference writes the
+// picture and a map of the differing pixels (red, over the picture dimmed)
+// to the output folder. KL_UPDATE_EXPECTED=1 writes the picture over the
+// expected one instead.
+inline void expect_picture(const pc::Picture& picture, const fs::path& folder, const std::string& name) {
+    const fs::path expected = folder / (name + ".png");
+    std::string error;
+    if (std::getenv("KL_UPDATE_EXPECTED")) {
+        ASSERT_TRUE(host::write_png(expected, picture, error)) << error;
+        return;
+    }
+    std::vector<uint32_t> want;
+    int w = 0, h = 0;
+    ASSERT_TRUE(host::read_png(expected, want, w, h)) << "cannot read " << expected;
+    ASSERT_EQ(w, pc::kScreenWidth);
+    ASSERT_EQ(h, pc::kScreenHeight);
+    std::vector<uint32_t> diff(picture.size());
+    int differing = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const bool same = picture[i] == want[i];
+        differing += !same;
+        diff[i] = same ? (picture[i] >> 2) & 0x3F3F3F : 0xFF0000;
+    }
+    if (differing == 0) return;
+    host::write_png(output_folder() / (name + ".png"), picture, error);
+    host::write_png(output_folder() / (name + "_difference.png"), diff.data(), w, h, error);
+    ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << output_folder() / (name + "_difference.png");
 }
 
 // 2-bit pixel (x, y) of view_buffer: buffer column x (0..351), buffer row y
