@@ -47,7 +47,8 @@ constexpr int border_run_bytes = 8;
 
 uint16_t drawn_page() { return ega_display.draw_page_offset; }
 
-void graphics(uint8_t index, uint8_t value) { set_graphics_register(index, value); }
+// A register without its shadow (OUT DX,AX: the index, then the value).
+void graphics(uint8_t index, uint8_t value) { pc::out16(0x3CE, uint16_t(value << 8 | index)); }
 
 // The display offset of byte `byte` of screen row `row` of the page at `page`.
 uint16_t page_offset(uint16_t page, int row, int byte) { return uint16_t(page + ega_row_bytes * row + byte); }
@@ -109,10 +110,8 @@ void fill_sky(bool death_flash) {
     set_function(0);
     set_map_mask(0x0F);
     pc::sti();
-    for (int y = sky_top_row; y <= sky_bottom_row; ++y) {
-        const uint16_t row = page_offset(drawn_page(), y, view_first_byte);
-        for (int b = 0; b < view_bytes; ++b) pc::ega_write(uint16_t(row + b), 0);
-    }
+    for (int y = sky_top_row; y <= sky_bottom_row; ++y)
+        pc::ega_write_run(page_offset(drawn_page(), y, view_first_byte), view_bytes, 0);
 }
 
 void begin_ground_row(int r) {
@@ -125,16 +124,11 @@ void paint_span(int p, int e, uint8_t cell_value) {
     pc::cli();
     graphics(gc_set_reset, uint8_t(cell_value & 7));
     graphics(gc_bit_mask, uint8_t(0xFF >> (p % 8)));
-    uint16_t at = uint16_t(frame.ground_row + p / 8);
-    pc::ega_read(at);
-    pc::ega_write(at, 0);
-    const uint16_t last = uint16_t(frame.ground_row + e / 8);
-    if (last > at) {
+    const uint16_t first = uint16_t(frame.ground_row + p / 8), last = uint16_t(frame.ground_row + e / 8);
+    pc::ega_read_write_run(first, 1, 0);
+    if (last > first) {
         graphics(gc_bit_mask, 0xFF);
-        for (++at; at <= last; ++at) {
-            pc::ega_read(at);
-            pc::ega_write(at, 0);
-        }
+        pc::ega_read_write_run(uint16_t(first + 1), uint16_t(last - first), 0);
     }
     pc::sti();
 }
@@ -172,9 +166,7 @@ void blit_ega_sprite(uint16_t page, int size_class, int set, int left, int top, 
         for (int j = 0, x = left; j < s.count; ++j, ++x) {
             const uint8_t colour = source[s.kept[j]];
             if (colour != ega_transparent && row_on_page && x >= 0 && x < ega_row_bytes * 8) {
-                const uint16_t at = page_offset(page, y, x >> 3);
-                pc::ega_read(at);
-                pc::ega_write(at, colour);
+                pc::ega_read_write_run(page_offset(page, y, x >> 3), 1, colour);
             }
             mask = rotate_right(mask);
             graphics(gc_bit_mask, mask);
@@ -206,9 +198,7 @@ void draw_trunk_strip(int width, int left, int row, int height) {
             const int byte = first_byte + b;
             graphics(gc_bit_mask, uint8_t(b == 0 ? mask >> 8 : mask));
             if (byte < 0 || byte >= ega_row_bytes) continue;
-            const uint16_t at = page_offset(drawn_page(), y, byte);
-            pc::ega_read(at);
-            pc::ega_write(at, 0);
+            pc::ega_read_write_run(page_offset(drawn_page(), y, byte), 1, 0);
         }
     }
     graphics(gc_bit_mask, 0xFF);
@@ -227,8 +217,7 @@ void finish_frame() {
     set_bit_mask(0xFF);
     pc::cli();
     uint16_t at = page_offset(drawn_page(), border_first_row, ega_row_bytes - border_run_bytes / 2);
-    for (int k = 0; k < border_runs; ++k, at = uint16_t(at + ega_row_bytes))
-        for (int b = 0; b < border_run_bytes; ++b) pc::ega_write(uint16_t(at + b), 0);
+    for (int k = 0; k < border_runs; ++k, at = uint16_t(at + ega_row_bytes)) pc::ega_write_run(at, border_run_bytes, 0);
     pc::sti();
 }
 

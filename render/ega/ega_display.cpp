@@ -74,7 +74,7 @@ void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour) {
     set_bit_mask(0xFF);
     set_function(0);
     set_map_mask(0x0F);
-    for (uint16_t i = 0; i < count; ++i) pc::ega_write(uint16_t(offset + i), 0);
+    pc::ega_write_run(offset, count, 0);
 }
 
 void fill_pixels(uint16_t page, int y, int x0, int x1, uint8_t colour) {
