@@ -89,6 +89,8 @@ private:
     static uint8_t lane(uint32_t word, int p);
     void update_write_path();
     void update_gc(uint8_t index);
+    bool source_word(uint8_t value, uint32_t& a) const;
+    uint32_t combined_word(uint32_t a, uint32_t l) const;
     bool written_word(uint8_t value, uint32_t& result) const;
     void store_planes(uint16_t offset, uint32_t result);
     void write_graphics_data(uint8_t value) {
@@ -137,24 +139,33 @@ inline uint8_t Ega::read(uint16_t offset) {
     return uint8_t(~differ);
 }
 
-// What a write of `value` stores, as four plane bytes, before the map mask
-// chooses the planes it reaches; false for a write mode that stores
-// nothing.
-inline bool Ega::written_word(uint8_t value, uint32_t& result) const {
-    uint32_t a;
+// The CPU's side of a write of `value`, as four plane bytes, before the
+// function and the bit mask combine it with the latches; false for a
+// write mode that stores nothing.
+inline bool Ega::source_word(uint8_t value, uint32_t& a) const {
     switch (write_mode_) {
         case 0: {
             uint8_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
             a = (v * 0x01010101u & ~esr_word_) | sr_word_;
-            break;
+            return true;
         }
-        case 1: a = 0; break;  // the bit mask word is 0: the latches go back
-        case 2: a = ega_detail::kLanes[value & 0x0F]; break;
+        case 1: a = 0; return true;  // the bit mask word is 0: the latches go back
+        case 2: a = ega_detail::kLanes[value & 0x0F]; return true;
         default: return false;  // write mode 3 is the VGA's; an EGA has none
     }
-    const uint32_t l = latch_;
+}
+
+// What a write of source word `a` stores over latches `l`, before the map
+// mask chooses the planes it reaches.
+inline uint32_t Ega::combined_word(uint32_t a, uint32_t l) const {
     const uint32_t alu = ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
-    result = (alu & bit_mask_word_) | (l & ~bit_mask_word_);
+    return (alu & bit_mask_word_) | (l & ~bit_mask_word_);
+}
+
+inline bool Ega::written_word(uint8_t value, uint32_t& result) const {
+    uint32_t a;
+    if (!source_word(value, a)) return false;
+    result = combined_word(a, latch_);
     return true;
 }
 
@@ -176,11 +187,19 @@ inline void Ega::write_run(uint16_t offset, uint16_t count, uint8_t value) {
     for (uint16_t i = 0; i < count; ++i) store_planes(uint16_t(offset + i), result);
 }
 
+// Each read loads the latches with the planes the write then goes over.
 inline void Ega::read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    if (count == 0) return;
+    uint32_t a;
+    const bool writes = source_word(value, a);
+    const uint32_t planes = map_mask_word_;
+    uint32_t l = latch_;
     for (uint16_t i = 0; i < count; ++i) {
-        read(uint16_t(offset + i));
-        write(uint16_t(offset + i), value);
+        uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
+        l = ega_detail::load_word(at);
+        if (writes) ega_detail::store_word(at, (l & ~planes) | (combined_word(a, l) & planes));
     }
+    latch_ = l;
 }
 
 // Only the derived values of the register written: the sprite blitter

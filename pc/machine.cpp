@@ -242,11 +242,6 @@ void Machine::deliver(int irq) {
     update_attention();
 }
 
-void Machine::sti() {
-    if_ = true;
-    update_attention();
-    safe_point();
-}
 
 void Machine::hlt() {
     status_streak_ = false;

@@ -95,7 +95,12 @@ public:
 
     // --- CPU -----------------------------------------------------------
     void cli() { if_ = false; }
-    void sti();
+    // With no request left unmasked nothing can have become deliverable.
+    void sti() {
+        if_ = true;
+        if (pic_.requests() & ~pic_.mask()) update_attention();
+        safe_point();
+    }
     void hlt();
     bool interrupt_flag() const { return if_; }
     void frame_drawn();

@@ -32,6 +32,7 @@ constexpr int view_bytes = 32;      // 256 columns
 constexpr int sky_top_row = 39;
 constexpr int sky_bottom_row = 117;
 constexpr int sky_body_top_row = 41;
+constexpr int page_columns = 8 * ega_row_bytes;
 
 // The sky flash: 16 x 64 pixels at screen columns 208..223, rows 39..102.
 constexpr int flash_first_byte = 26;
@@ -156,6 +157,8 @@ void blit_ega_sprite(uint16_t page, int size_class, int set, int left, int top, 
     rows = std::min(rows, s.count);
     const uint8_t* picture = flow.sprite_sheet + set * ega_set_size;
     const uint8_t start_mask = uint8_t(0x80 >> (left & 7));
+    // A sprite wholly on the page needs no test of its pixels' places.
+    const bool on_page = left >= 0 && left + s.count <= page_columns && top >= 0 && top + rows <= ega_rows;
     pc::cli();
     graphics(gc_bit_mask, start_mask);
     for (int i = 0; i < rows; ++i) {
@@ -163,12 +166,13 @@ void blit_ega_sprite(uint16_t page, int size_class, int set, int left, int top, 
         const bool row_on_page = y >= 0 && y < ega_rows;
         const uint8_t* source = picture + sprite_size * s.kept[i];
         uint8_t mask = start_mask;
+        uint16_t at = page_offset(page, y, left >> 3);
         for (int j = 0, x = left; j < s.count; ++j, ++x) {
             const uint8_t colour = source[s.kept[j]];
-            if (colour != ega_transparent && row_on_page && x >= 0 && x < ega_row_bytes * 8) {
-                pc::ega_read_write_run(page_offset(page, y, x >> 3), 1, colour);
-            }
+            if (colour != ega_transparent && (on_page || (row_on_page && x >= 0 && x < page_columns)))
+                pc::ega_read_write_run(at, 1, colour);
             mask = rotate_right(mask);
+            if (mask == 0x80) ++at;
             graphics(gc_bit_mask, mask);
         }
         graphics(gc_bit_mask, start_mask);
