@@ -96,8 +96,10 @@ private:
     void write_graphics_data(uint8_t value) {
         const uint8_t index = gc_index_ & 15;
         gc_[index] = value;
-        // The bit mask, once a sprite pixel: only its own word changes.
+        // The bit mask, once a sprite pixel, and set/reset, once a span:
+        // only their own words change.
         if (index == 8) bit_mask_word_ = write_mode_ == 1 ? 0 : value * 0x01010101u;
+        else if (index == 0) sr_word_ = ega_detail::kLanes[value & 0x0F] & esr_word_;
         else update_gc(index);
     }
     void write_sequencer_data(uint8_t value) {
