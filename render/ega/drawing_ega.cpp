@@ -157,6 +157,9 @@ void blit_ega_sprite(uint16_t page, int size_class, int set, int left, int top, 
     rows = std::min(rows, s.count);
     const uint8_t* picture = flow.sprite_sheet + set * ega_set_size;
     const uint8_t start_mask = uint8_t(0x80 >> (left & 7));
+    // MEND: pixels off the page are left out. A byte address past either
+    // side would have wrapped into the rows beside the sprite, and below
+    // page 1 into the glyphs and images kept after the pages.
     // A sprite wholly on the page needs no test of its pixels' places.
     const bool on_page = left >= 0 && left + s.count <= page_columns && top >= 0 && top + rows <= ega_rows;
     pc::cli();
