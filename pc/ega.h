@@ -92,7 +92,7 @@ private:
     bool source_word(uint8_t value, uint32_t& a) const;
     uint32_t combined_word(uint32_t a, uint32_t l) const;
     bool written_word(uint8_t value, uint32_t& result) const;
-    void store_planes(uint16_t offset, uint32_t result);
+    void store_planes(uint8_t* at, uint32_t old, uint32_t result);
     void write_graphics_data(uint8_t value) {
         const uint8_t index = gc_index_ & 15;
         gc_[index] = value;
@@ -171,14 +171,17 @@ inline bool Ega::written_word(uint8_t value, uint32_t& result) const {
     return true;
 }
 
-inline void Ega::store_planes(uint16_t offset, uint32_t result) {
-    uint8_t* at = &vram_[offset * 4u];
-    ega_detail::store_word(at, (ega_detail::load_word(at) & ~map_mask_word_) | (result & map_mask_word_));
+// Every store into the planes passes here: `result` over the plane bytes
+// `old` at `at`, in the planes the map mask enables.
+inline void Ega::store_planes(uint8_t* at, uint32_t old, uint32_t result) {
+    ega_detail::store_word(at, (old & ~map_mask_word_) | (result & map_mask_word_));
 }
 
 inline void Ega::write(uint16_t offset, uint8_t value) {
     uint32_t result;
-    if (written_word(value, result)) store_planes(offset, result);
+    if (!written_word(value, result)) return;
+    uint8_t* at = &vram_[offset * 4u];
+    store_planes(at, ega_detail::load_word(at), result);
 }
 
 // Writes leave the latches alone, so every write of the run stores the
@@ -186,7 +189,10 @@ inline void Ega::write(uint16_t offset, uint8_t value) {
 inline void Ega::write_run(uint16_t offset, uint16_t count, uint8_t value) {
     uint32_t result;
     if (!written_word(value, result)) return;
-    for (uint16_t i = 0; i < count; ++i) store_planes(uint16_t(offset + i), result);
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
+        store_planes(at, ega_detail::load_word(at), result);
+    }
 }
 
 // Each read loads the latches with the planes the write then goes over.
@@ -194,12 +200,11 @@ inline void Ega::read_write_run(uint16_t offset, uint16_t count, uint8_t value) 
     if (count == 0) return;
     uint32_t a;
     const bool writes = source_word(value, a);
-    const uint32_t planes = map_mask_word_;
     uint32_t l = latch_;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
         l = ega_detail::load_word(at);
-        if (writes) ega_detail::store_word(at, (l & ~planes) | (combined_word(a, l) & planes));
+        if (writes) store_planes(at, l, combined_word(a, l));
     }
     latch_ = l;
 }
