@@ -1,6 +1,6 @@
 // Cost of the game's calls into the virtual PC: port writes, and EGA bytes
-// through the latches as the renderers make them (each call a safe point);
-// and of a display frame, still or changed.
+// through the latches as the renderers make them (each call a safe point,
+// each byte of a run too); and of a display frame, still or changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -72,6 +72,32 @@ void BM_EgaLatchCopyByte(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EgaLatchCopyByte);
+
+// A row of the EGA build's sky: 32 bytes through set/reset in one REP
+// STOSB, and a span's bytes read and written in one run; per byte.
+void BM_EgaWriteRun(benchmark::State& state) {
+    auto m = current_machine();
+    pc::out16(0x3CE, 0x0F01);
+    uint16_t at = 0;
+    for (auto _ : state) {
+        pc::ega_write_run(at, 32, 0);
+        at = uint16_t((at + 40) % 8000);
+    }
+    state.SetItemsProcessed(32 * state.iterations());
+}
+BENCHMARK(BM_EgaWriteRun);
+
+void BM_EgaReadWriteRun(benchmark::State& state) {
+    auto m = current_machine();
+    pc::out16(0x3CE, 0x0F01);
+    uint16_t at = 0;
+    for (auto _ : state) {
+        pc::ega_read_write_run(at, 8, 0);
+        at = uint16_t((at + 40) % 8000);
+    }
+    state.SetItemsProcessed(8 * state.iterations());
+}
+BENCHMARK(BM_EgaReadWriteRun);
 
 void BM_SafePointNothingDue(benchmark::State& state) {
     auto m = current_machine();

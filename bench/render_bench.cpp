@@ -1,5 +1,5 @@
-// render_view, one frame of the 3-D view of the CGA build, on a machine at
-// fast speed (the modelled drawing time of the period does not count): a
+// render_view, one frame of the 3-D view (render_bench: the CGA build;
+// render_bench_ega: the EGA build), on a machine at fast speed (the modelled drawing time of the period does not count): a
 // view of world 101 with the most objects in it, a view full of objects
 // (the list's 250 cells, each a palm on its trunk), and an empty sea; each
 // drawn only, and drawn and shown on the screen in step with the display.
@@ -33,7 +33,7 @@ struct View {
         machine = std::make_unique<pc::Machine>(options);
         machine->make_current();
         reset_game_state();
-        host = std::make_unique<host::HeadlessHost>(host::parse_script("wait 1000000\n").script);
+        host = std::make_unique<host::HeadlessHost>(host::parse_script("wait 600000\n").script);
         machine->set_host(host.get());
         host->start(*machine);
         take_over_machine();

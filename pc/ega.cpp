@@ -11,20 +11,8 @@ namespace pc {
 
 namespace {
 
-// Plane p's byte of a 32-bit word is byte p of the word in memory.
-constexpr int lane_shift(int p) {
-    return std::endian::native == std::endian::little ? 8 * p : 24 - 8 * p;
-}
-
-// Words whose plane lanes are FFh where bit p of the index is set: the
-// masks of the plane registers and the colour bytes of write mode 2.
-constexpr std::array<uint32_t, 16> kLanes = [] {
-    std::array<uint32_t, 16> t{};
-    for (unsigned i = 0; i < 16; ++i)
-        for (int p = 0; p < 4; ++p)
-            if (i >> p & 1) t[i] |= 0xFFu << lane_shift(p);
-    return t;
-}();
+using ega_detail::kLanes;
+using ega_detail::lane_shift;
 
 // Pixel k of a plane byte (bit 7 - k) moved to bit 0 of byte k of a 64-bit
 // word, so that four planes OR together into eight colour indexes.
@@ -38,14 +26,6 @@ constexpr std::array<uint64_t, 256> kSpread = [] {
 
 constexpr uint8_t kDefaultPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                                          0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
-
-inline uint32_t load_word(const uint8_t* p) {
-    uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-}
-
-inline void store_word(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
 
 }  // namespace
 
@@ -76,85 +56,12 @@ void Ega::update_write_path() {
     map_mask_word_ = kLanes[seq_[2] & 0x0F];
 }
 
-// Only the derived values of the register written: the sprite blitter
-// writes the bit mask once a pixel.
-void Ega::update_gc(uint8_t index) {
-    const uint8_t v = gc_[index];
-    switch (index) {
-        case 0:
-        case 1:
-            esr_word_ = kLanes[gc_[1] & 0x0F];
-            sr_word_ = kLanes[gc_[0] & 0x0F] & esr_word_;
-            break;
-        case 2: cc_word_ = kLanes[v & 0x0F]; break;
-        case 3:
-            rotate_ = v & 7;
-            // ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor)
-            switch (v >> 3 & 3) {
-                case 0: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0; break;     // replace
-                case 1: alu_and_ = 0, alu_or_ = 0, alu_xor_ = 0; break;       // AND
-                case 2: alu_and_ = ~0u, alu_or_ = ~0u, alu_xor_ = 0; break;   // OR
-                default: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = ~0u; break;  // XOR
-            }
-            break;
-        case 4: read_map_ = v & 3; break;
-        case 5:
-        case 8:
-            write_mode_ = gc_[5] & 3;
-            read_mode_ = gc_[5] >> 3 & 1;
-            // Write mode 1 stores the latches whatever the bit mask says.
-            bit_mask_word_ = write_mode_ == 1 ? 0 : gc_[8] * 0x01010101u;
-            break;
-        case 7: cdc_word_ = kLanes[v & 0x0F]; break;
-        default: break;
-    }
-}
-
-uint8_t Ega::read(uint16_t offset) {
-    const uint8_t* at = &vram_[offset * 4u];
-    latch_ = load_word(at);
-    if (read_mode_ == 0) return at[read_map_];
-    // Read mode 1: a 1 wherever every plane that takes part matches.
-    uint32_t differ = (latch_ ^ cc_word_) & cdc_word_;
-    differ |= differ >> 16;
-    differ |= differ >> 8;
-    return uint8_t(~differ);
-}
-
-void Ega::write(uint16_t offset, uint8_t value) {
-    uint32_t a;
-    switch (write_mode_) {
-        case 0: {
-            uint8_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
-            a = (v * 0x01010101u & ~esr_word_) | sr_word_;
-            break;
-        }
-        case 1: a = 0; break;  // the bit mask word is 0: the latches go back
-        case 2: a = kLanes[value & 0x0F]; break;
-        default: return;  // write mode 3 is the VGA's; an EGA has none
-    }
-    const uint32_t l = latch_;
-    const uint32_t alu = ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
-    const uint32_t result = (alu & bit_mask_word_) | (l & ~bit_mask_word_);
-    uint8_t* at = &vram_[offset * 4u];
-    const uint32_t old = load_word(at);
-    const uint32_t stored = (old & ~map_mask_word_) | (result & map_mask_word_);
-    changes_ += stored != old;
-    store_word(at, stored);
-}
-
 void Ega::port_write(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x3C4: seq_index_ = value; return;
-        case 0x3C5:
-            seq_[seq_index_ & 7] = value;
-            map_mask_word_ = kLanes[seq_[2] & 0x0F];
-            return;
+        case 0x3C5: write_sequencer_data(value); return;
         case 0x3CE: gc_index_ = value; return;
-        case 0x3CF:
-            gc_[gc_index_ & 15] = value;
-            update_gc(gc_index_ & 15);
-            return;
+        case 0x3CF: write_graphics_data(value); return;
         case 0x3D4: crtc_index_ = value; return;
         case 0x3D5: crtc_[crtc_index_ & 31] = value; return;
         default: return;

@@ -8,8 +8,6 @@ namespace pc {
 
 namespace {
 
-Machine* current_machine = nullptr;
-
 constexpr uint32_t kMemorySize = 1u << 20;
 constexpr uint8_t kIret = 0xCF;
 // First byte of the game's routines in the code area: PUSH BP, not an IRET.
@@ -47,22 +45,19 @@ Machine::Machine(MachineOptions options)
       video_bios_(cga_, ega_, memory_.data() + 0x400),
       dos_(memory_.data()) {
     dos_.set_folder(options_.data_folder, options_.overlay_folder);
-    if (!current_machine) current_machine = this;
+    if (!current_) current_ = this;
     reset();
 }
 
 Machine::~Machine() {
-    if (current_machine == this) current_machine = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
 void Machine::make_current() {
-    current_machine = this;
+    current_ = this;
 }
 
-Machine& Machine::current() {
-    if (!current_machine) throw std::logic_error("no current virtual PC");
-    return *current_machine;
-}
+void Machine::no_current_machine() { throw std::logic_error("no current virtual PC"); }
 
 // --- power-on -----------------------------------------------------------
 
@@ -272,11 +267,6 @@ void Machine::deliver(int irq) {
     update_attention();
 }
 
-void Machine::sti() {
-    if_ = true;
-    update_attention();
-    safe_point();
-}
 
 void Machine::hlt() {
     status_streak_ = false;
@@ -352,15 +342,15 @@ void Machine::run_at(FarPtr target, Regs& r) {
     const uint32_t linear = target.linear();
     if (auto it = code_.find(linear); it != code_.end()) {
         // The routine reaches its machine through Machine::current().
-        Machine* const outer = current_machine;
-        current_machine = this;
+        Machine* const outer = current_;
+        current_ = this;
         try {
             it->second(r);
         } catch (...) {
-            current_machine = outer;
+            current_ = outer;
             throw;
         }
-        current_machine = outer;
+        current_ = outer;
         return;
     }
     if (memory_[linear] == kIret) return;
@@ -434,19 +424,9 @@ void Machine::out8(uint16_t port, uint8_t value) {
     }
 }
 
-void Machine::out16(uint16_t port, uint16_t value) {
+void Machine::out16_bytes(uint16_t port, uint16_t value) {
     out8(port, uint8_t(value));
     out8(uint16_t(port + 1), uint8_t(value >> 8));
-}
-
-uint8_t Machine::ega_read(uint16_t offset) {
-    status_streak_ = false;
-    return ega_.read(offset);
-}
-
-void Machine::ega_write(uint16_t offset, uint8_t value) {
-    status_streak_ = false;
-    ega_.write(offset, value);
 }
 
 // --- keyboard -------------------------------------------------------------

@@ -72,7 +72,11 @@ public:
     // PIT at 18.2 Hz, clock at 0.
     void reset();
     void make_current();
-    static Machine& current();
+    static Machine& current() {
+        if (!current_) [[unlikely]]
+            no_current_machine();
+        return *current_;
+    }
 
     void set_host(Host* host) { host_ = host; }
     Host* host() const { return host_; }
@@ -98,7 +102,12 @@ public:
 
     // --- CPU -----------------------------------------------------------
     void cli() { if_ = false; }
-    void sti();
+    // With no request left unmasked nothing can have become deliverable.
+    void sti() {
+        if_ = true;
+        if (pic_.requests() & ~pic_.mask()) update_attention();
+        safe_point();
+    }
     void hlt();
     bool interrupt_flag() const { return if_; }
     void frame_drawn();
@@ -112,14 +121,67 @@ public:
     void safe_point() {
         if (--attention_ == 0) service();
     }
+    // `n` safe points at once, when none of them would deliver or poll:
+    // true, with the count taken. Nothing that could make an interrupt due
+    // may happen between them (device memory accesses only).
+    bool safe_points_pass(uint32_t n) {
+        if (attention_ <= n) return false;
+        attention_ -= n;
+        return true;
+    }
 
     // --- memory and ports ---------------------------------------------
     uint8_t* memory() { return memory_.data(); }
     uint8_t in8(uint16_t port);
     void out8(uint16_t port, uint8_t value);
-    void out16(uint16_t port, uint16_t value);
-    uint8_t ega_read(uint16_t offset);
-    void ega_write(uint16_t offset, uint8_t value);
+    // OUT DX,AX: AL to `port`, then AH to `port` + 1. The index and data
+    // pair of the EGA's graphics controller and sequencer, which the game's
+    // drawing writes thousands of times a frame, goes straight to the
+    // adapter; it does there what the two byte writes would.
+    void out16(uint16_t port, uint16_t value) {
+        if (port == 0x3CE) {
+            status_streak_ = false;
+            ega_.write_graphics(uint8_t(value), uint8_t(value >> 8));
+        } else if (port == 0x3C4) {
+            status_streak_ = false;
+            ega_.write_sequencer(uint8_t(value), uint8_t(value >> 8));
+        } else {
+            out16_bytes(port, value);
+        }
+    }
+    uint8_t ega_read(uint16_t offset) {
+        status_streak_ = false;
+        return ega_.read(offset);
+    }
+    void ega_write(uint16_t offset, uint8_t value) {
+        status_streak_ = false;
+        ega_.write(offset, value);
+    }
+    // A safe point before each byte, as pc::ega_write_run says.
+    void ega_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+        if (safe_points_pass(count)) {
+            status_streak_ = false;
+            ega_.write_run(offset, count, value);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            safe_point();
+            ega_write(uint16_t(offset + i), value);
+        }
+    }
+    void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+        if (safe_points_pass(2u * count)) {
+            status_streak_ = false;
+            ega_.read_write_run(offset, count, value);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i) {
+            safe_point();
+            ega_read(uint16_t(offset + i));
+            safe_point();
+            ega_write(uint16_t(offset + i), value);
+        }
+    }
     uint8_t port_3f2() const { return port_3f2_; }
     uint8_t port_61() const { return port_61_; }
 
@@ -153,6 +215,8 @@ public:
     static constexpr uint32_t kPollInterval = 4096;
 
 private:
+    [[noreturn]] static void no_current_machine();
+    void out16_bytes(uint16_t port, uint16_t value);
     void service();
     void arm(uint32_t safe_points) { attention_ = armed_ = safe_points; }
     void update_attention();
@@ -171,6 +235,8 @@ private:
     void register_code(FarPtr at, Handler h);
     void keyboard_step();
     void keyboard_consumed();
+
+    static inline Machine* current_ = nullptr;
 
     MachineOptions options_;
     Host* host_ = nullptr;

@@ -844,5 +844,128 @@ TEST(MachineSpeed, PeriodFramesAreSpacedAndTicksGoOnMeanwhile) {
     }
 }
 
+// --- The EGA's paths of the game's drawing ---------------------------------
+
+namespace ega_paths {
+
+// Everything of the EGA that a program can see: the index and data
+// registers through the ports, the planes, and the latches.
+void expect_same_ega(Ega& a, Ega& b, const char* what) {
+    for (uint16_t port : {0x3C4, 0x3CE, 0x3D4}) {
+        EXPECT_EQ(a.port_read(port), b.port_read(port)) << what << " index of " << port;
+        EXPECT_EQ(a.port_read(uint16_t(port + 1)), b.port_read(uint16_t(port + 1))) << what << " data of " << port;
+    }
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(a.latch(p), b.latch(p)) << what << " latch " << p;
+        for (uint32_t i = 0; i < 65536; ++i)
+            if (a.plane(p, uint16_t(i)) != b.plane(p, uint16_t(i))) {
+                ADD_FAILURE() << what << ": plane " << p << " byte " << i;
+                return;
+            }
+    }
+}
+
+// A machine in mode 0Dh with the same pixels in every plane as its twin.
+void fill_planes(Machine& m) {
+    for (int p = 0; p < 4; ++p)
+        for (uint32_t i = 0; i < 65536; ++i) m.ega().plane(p, uint16_t(i)) = uint8_t(i * 7 + p * 61 + (i >> 8));
+}
+
+}  // namespace ega_paths
+
+// OUT DX,AX to the graphics controller or the sequencer goes straight to
+// the adapter: it leaves every register, index and plane as the two byte
+// writes do, for every index (those past the last register too) and
+// whatever the registers make of the writes that follow.
+TEST(MachineEga, WordWriteToAnIndexedPortIsItsTwoByteWrites) {
+    Machine word, bytes;
+    for (Machine* m : {&word, &bytes}) ega_paths::fill_planes(*m);
+    const uint8_t values[] = {0x00, 0x02, 0x05, 0x0F, 0x18, 0x3C, 0x80, 0xFF};
+    for (uint16_t port : {0x3CE, 0x3C4, 0x3D4})
+        for (int index = 0; index < 20; ++index)
+            for (uint8_t value : values) {
+                word.make_current();
+                out16(port, uint16_t(value << 8 | index));
+                bytes.make_current();
+                out8(port, uint8_t(index));
+                out8(uint16_t(port + 1), value);
+                // A latch load and a write through whatever is programmed now.
+                for (Machine* m : {&word, &bytes}) {
+                    m->make_current();
+                    ega_read(uint16_t(index * 97));
+                    ega_write(uint16_t(index * 97 + 1), uint8_t(value ^ 0xA5));
+                }
+                ega_paths::expect_same_ega(word.ega(), bytes.ega(), "after a register write");
+                if (HasFailure()) return;
+            }
+}
+
+// The runs of pc::ega_write_run and ega_read_write_run are the bytes one at
+// a time: the same planes and latches in every write mode, the offset
+// wrapping at 64 KiB, and the host polled, and the interrupts it raises
+// taken, at the same bytes of the run (here a tick whose handler changes
+// set/reset, so that the bytes after it show where it came).
+TEST(MachineEga, RunsAreTheirBytesOneAtATime) {
+    struct TickingHost : Host {
+        void wait(Machine&, Nanos) override { throw ProgramExit{1}; }
+        void poll(Machine& m) override {
+            ++polls;
+            m.pic().raise(0);
+        }
+        int polls = 0;
+    };
+    static int ticks;
+    auto tick = [](Regs&) {
+        ++ticks;
+        out16(0x3CE, uint16_t((ticks & 15) << 8 | 0x00));  // set/reset
+        out8(0x20, 0x20);
+    };
+    struct Case {
+        uint8_t mode;  // graphics controller register 5
+        uint16_t offset, count;
+    };
+    for (const Case c : {Case{0, 100, 0}, Case{0, 100, 1}, Case{0, 65530, 20}, Case{1, 4000, 300},
+                         Case{2, 10, 9000}, Case{0, 60000, 12000}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " from " << c.offset << ", " << c.count);
+        for (bool with_reads : {false, true}) {
+            Machine run, single;
+            TickingHost run_host, single_host;
+            run.set_host(&run_host);
+            single.set_host(&single_host);
+            int ticks_seen[2] = {};
+            for (int k = 0; k < 2; ++k) {
+                Machine& m = k == 0 ? run : single;
+                ega_paths::fill_planes(m);
+                m.make_current();
+                m.set_vector(0x08, code_address(tick));
+                ticks = 0;
+                out16(0x3CE, uint16_t(c.mode << 8 | 0x05));
+                out16(0x3CE, 0x0F01);  // set/reset in every plane (write mode 0)
+                out16(0x3CE, 0x3C08);  // bit mask
+                ega_read(7);           // latches for write mode 1
+                for (int i = 0; i < 1000; ++i) in8(0x80);  // somewhere within a poll interval
+                if (k == 0) {
+                    if (with_reads) ega_read_write_run(c.offset, c.count, 0x96);
+                    else ega_write_run(c.offset, c.count, 0x96);
+                } else {
+                    for (uint16_t i = 0; i < c.count; ++i) {
+                        if (with_reads) ega_read(uint16_t(c.offset + i));
+                        ega_write(uint16_t(c.offset + i), 0x96);
+                    }
+                }
+                ticks_seen[k] = ticks;
+            }
+            EXPECT_EQ(ticks_seen[0], ticks_seen[1]);
+            if (c.count * (with_reads ? 2 : 1) > Machine::kPollInterval) {
+                EXPECT_GT(ticks_seen[1], 0);
+            }
+            EXPECT_EQ(run_host.polls, single_host.polls);
+            ega_paths::expect_same_ega(run.ega(), single.ega(), with_reads ? "read-write run" : "write run");
+            run.set_host(nullptr);
+            single.set_host(nullptr);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pc

@@ -55,4 +55,12 @@ uint8_t ega_read(uint16_t offset) { return at_safe_point().ega_read(offset); }
 
 void ega_write(uint16_t offset, uint8_t value) { at_safe_point().ega_write(offset, value); }
 
+void ega_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    Machine::current().ega_write_run(offset, count, value);
+}
+
+void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    Machine::current().ega_read_write_run(offset, count, value);
+}
+
 }  // namespace pc

@@ -82,5 +82,13 @@ void out16(uint16_t port, uint16_t value);
 // The EGA's CPU window at A000:offset, through the graphics controller.
 uint8_t ega_read(uint16_t offset);
 void ega_write(uint16_t offset, uint8_t value);
+// Runs of `count` bytes from `offset` on (the offset wrapping at 64 KiB as
+// DI does), each byte a safe point as each iteration of a repeated string
+// instruction is: REP STOSB (every byte written with `value`), and a
+// repeated read-modify-write (every byte read, which loads the latches,
+// then written with `value`). The same as that many ega_write calls, or
+// ega_read and ega_write pairs, one after the other.
+void ega_write_run(uint16_t offset, uint16_t count, uint8_t value);
+void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value);
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 // tables built, a world to stand in, and the view as a picture.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,29 +37,38 @@ inline fs::path output_folder() {
     return dir;
 }
 
-// The headless host, with `on_frame` seeing every display frame scanned out.
+// The headless host, with `on_frame` seeing every display frame scanned
+// out and `on_poll` called where a real-time host would poll, every few
+// thousand safe points while the game computes.
 class WatchingHost : public host::HeadlessHost {
 public:
-    WatchingHost(host::Script script, std::function<void(pc::Machine&)> on_frame)
-        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)) {}
+    WatchingHost(host::Script script, std::function<void(pc::Machine&)> on_frame,
+                 std::function<void(pc::Machine&)> on_poll = {})
+        : HeadlessHost(std::move(script)), on_frame_(std::move(on_frame)), on_poll_(std::move(on_poll)) {}
     void frame(pc::Machine& m) override {
         HeadlessHost::frame(m);
         if (on_frame_) on_frame_(m);
     }
+    void poll(pc::Machine& m) override {
+        if (on_poll_) on_poll_(m);
+    }
 
 private:
     std::function<void(pc::Machine&)> on_frame_;
+    std::function<void(pc::Machine&)> on_poll_;
 };
 
 // Runs `body` on a fresh machine (drawing costs no time unless `speed`
 // says otherwise) after the steps of start-up that load the data files and
 // pictures, build the rendering tables and select the palette of play.
-// `script` feeds the keyboard and mouse; its length is the run's time.
+// `script` feeds the keyboard and mouse; its length is the run's time;
+// `on_frame` and `on_poll` as for WatchingHost.
 // Returns the machine afterwards.
 inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machine&)>& body,
                                               const std::string& script = "wait 3600\n",
                                               pc::Speed speed = pc::Speed::fast,
-                                              std::function<void(pc::Machine&)> on_frame = {}) {
+                                              std::function<void(pc::Machine&)> on_frame = {},
+                                              std::function<void(pc::Machine&)> on_poll = {}) {
     host::ScriptParse parsed = host::parse_script(script);
     if (!parsed.ok()) throw std::runtime_error("script: " + parsed.error);
     pc::MachineOptions options;
@@ -68,7 +78,7 @@ inline std::unique_ptr<pc::Machine> with_view(const std::function<void(pc::Machi
     auto m = std::make_unique<pc::Machine>(options);
     m->make_current();
     reset_game_state();
-    WatchingHost h(std::move(parsed.script), std::move(on_frame));
+    WatchingHost h(std::move(parsed.script), std::move(on_frame), std::move(on_poll));
     m->set_host(&h);
     try {
         h.start(*m);
@@ -100,6 +110,36 @@ inline pc::Picture screen_picture(pc::Machine& m) {
 inline void save_png(const pc::Picture& p, const std::string& name) {
     std::string error;
     if (!host::write_png(output_folder() / name, p, error)) ADD_FAILURE() << error;
+}
+
+// Compares the picture with the expected one in `folder` (pictures looked
+// at and judged right); on a difference writes the
+// picture and a map of the differing pixels (red, over the picture dimmed)
+// to the output folder. KL_UPDATE_EXPECTED=1 writes the picture over the
+// expected one instead.
+inline void expect_picture(const pc::Picture& picture, const fs::path& folder, const std::string& name) {
+    const fs::path expected = folder / (name + ".png");
+    std::string error;
+    if (std::getenv("KL_UPDATE_EXPECTED")) {
+        ASSERT_TRUE(host::write_png(expected, picture, error)) << error;
+        return;
+    }
+    std::vector<uint32_t> want;
+    int w = 0, h = 0;
+    ASSERT_TRUE(host::read_png(expected, want, w, h)) << "cannot read " << expected;
+    ASSERT_EQ(w, pc::kScreenWidth);
+    ASSERT_EQ(h, pc::kScreenHeight);
+    std::vector<uint32_t> diff(picture.size());
+    int differing = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const bool same = picture[i] == want[i];
+        differing += !same;
+        diff[i] = same ? (picture[i] >> 2) & 0x3F3F3F : 0xFF0000;
+    }
+    if (differing == 0) return;
+    host::write_png(output_folder() / (name + ".png"), picture, error);
+    host::write_png(output_folder() / (name + "_difference.png"), diff.data(), w, h, error);
+    ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << output_folder() / (name + "_difference.png");
 }
 
 // 2-bit pixel (x, y) of view_buffer: buffer column x (0..351), buffer row y

@@ -18,31 +18,8 @@ using namespace render_test;
 
 fs::path expected_folder() { return fs::path(KL_SOURCE_DIR) / "render" / "cga" / "expected"; }
 
-// Compares the picture with the expected one; on a difference writes the
-// picture and a map of the differing pixels (red, over the picture dimmed).
 void expect_picture(const pc::Picture& picture, const std::string& name) {
-    const fs::path expected = expected_folder() / (name + ".png");
-    std::string error;
-    if (std::getenv("KL_UPDATE_EXPECTED")) {
-        ASSERT_TRUE(host::write_png(expected, picture, error)) << error;
-        return;
-    }
-    std::vector<uint32_t> want;
-    int w = 0, h = 0;
-    ASSERT_TRUE(host::read_png(expected, want, w, h)) << "cannot read " << expected;
-    ASSERT_EQ(w, pc::kScreenWidth);
-    ASSERT_EQ(h, pc::kScreenHeight);
-    std::vector<uint32_t> diff(picture.size());
-    int differing = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        const bool same = picture[i] == want[i];
-        differing += !same;
-        diff[i] = same ? (picture[i] >> 2) & 0x3F3F3F : 0xFF0000;
-    }
-    if (differing == 0) return;
-    host::write_png(output_folder() / (name + ".png"), picture, error);
-    host::write_png(output_folder() / (name + "_difference.png"), diff.data(), w, h, error);
-    ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << output_folder() / (name + "_difference.png");
+    render_test::expect_picture(picture, expected_folder(), name);
 }
 
 TEST(FirstView, World101AtItsStartAndTurnedAbout) {

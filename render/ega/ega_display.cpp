@@ -18,16 +18,27 @@ RegisterShadows& shadows() { return ega_display.register_shadows; }
 
 }  // namespace
 
-void set_mode_register(uint8_t v) { shadowed(shadows().mode, 5, v); }
-void set_bit_mask(uint8_t v) { shadowed(shadows().bit_mask, 8, v); }
-void set_function(uint8_t v) { shadowed(shadows().function, 3, v); }
-void set_set_reset_enable(uint8_t v) { shadowed(shadows().set_reset_enable, 1, v); }
-void set_set_reset(uint8_t v) { shadowed(shadows().set_reset, 0, v); }
+void set_mode_register(uint8_t v) { shadowed(shadows().mode, gc_mode, v); }
+void set_bit_mask(uint8_t v) { shadowed(shadows().bit_mask, gc_bit_mask, v); }
+void set_function(uint8_t v) { shadowed(shadows().function, gc_function, v); }
+void set_set_reset_enable(uint8_t v) { shadowed(shadows().set_reset_enable, gc_set_reset_enable, v); }
+void set_set_reset(uint8_t v) { shadowed(shadows().set_reset, gc_set_reset, v); }
 void set_map_mask(uint8_t v) {
     shadows().map_mask = v;
-    pc::out16(0x3C4, uint16_t(v << 8 | 2));
+    set_map_mask_register(v);
 }
 void set_graphics_register(uint8_t index, uint8_t value) { graphics(index, value); }
+void set_map_mask_register(uint8_t value) { pc::out16(0x3C4, uint16_t(value << 8 | seq_map_mask)); }
+
+void restore_shadowed_registers() {
+    const RegisterShadows& s = shadows();
+    set_map_mask_register(s.map_mask);
+    graphics(gc_mode, s.mode);
+    graphics(gc_bit_mask, s.bit_mask);
+    graphics(gc_function, s.function);
+    graphics(gc_set_reset_enable, s.set_reset_enable);
+    graphics(gc_set_reset, s.set_reset);
+}
 
 void set_start_address(uint16_t offset) {
     pc::out16(0x3D4, uint16_t((offset >> 8) << 8 | 0x0C));
@@ -60,7 +71,7 @@ void fill_with_colour(uint16_t offset, uint16_t count, uint8_t colour) {
     set_bit_mask(0xFF);
     set_function(0);
     set_map_mask(0x0F);
-    for (uint16_t i = 0; i < count; ++i) pc::ega_write(uint16_t(offset + i), 0);
+    pc::ega_write_run(offset, count, 0);
 }
 
 void fill_pixels(uint16_t page, int y, int x0, int x1, uint8_t colour) {

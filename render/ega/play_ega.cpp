@@ -57,7 +57,35 @@ void draw_stone_icons() {
     for (int i = 0; i < world.stone_count; ++i) draw_icon(280 - 8 * i, i < play.stones_activated);
 }
 
+namespace {
+
+// The view: rows 39..181, bytes 4..35 (columns 32..287).
+constexpr int view_top_row = 39, view_bottom_row = 181;
+constexpr int view_first_byte = 4, view_end_byte = 36;
+
+// MEND: the frames of play are drawn on both pages by turns, but nothing
+// before the first game draws on page 1, where the title picture stays,
+// and a game leaves its panel and its last frames there for the next one
+// (icons of stones it had, its timer bar). Shown on every second frame,
+// whatever differs between the pages outside the view would flicker. So a
+// game starts with page 1, which is hidden, all black and page 0, which
+// is shown, black outside the view; its view keeps what the screen showed
+// until the first frame covers it.
+void clear_outside_the_view() {
+    fill_with_colour(ega_page_one, ega_page_bytes, 0);
+    fill_with_colour(0, uint16_t(ega_row_bytes * view_top_row), 0);
+    for (int y = view_top_row; y <= view_bottom_row; ++y) {
+        fill_with_colour(uint16_t(ega_row_bytes * y), view_first_byte, 0);
+        fill_with_colour(uint16_t(ega_row_bytes * y + view_end_byte), uint16_t(ega_row_bytes - view_end_byte), 0);
+    }
+    fill_with_colour(uint16_t(ega_row_bytes * (view_bottom_row + 1)),
+                     uint16_t(ega_row_bytes * (ega_rows - view_bottom_row - 1)), 0);
+}
+
+}  // namespace
+
 void start_game_display() {
+    clear_outside_the_view();
     ega_display.draw_page_offset = ega_page_one;
     ega_display.flash_frames_left = 0;
     restore_normal_sky();
