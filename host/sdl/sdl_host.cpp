@@ -14,7 +14,7 @@
 #include "host/host_error.h"
 #include "host/png.h"
 #include "host/scancodes.h"
-#include "host/sdl/layout.h"
+#include "host/layout.h"
 
 namespace host {
 
