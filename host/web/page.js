@@ -19,7 +19,7 @@
   // The speaker: a square wave whose changes sound this long after the
   // moment the game made them, which leaves room for them to come in (the
   // host takes them at least every 4 ms while the game computes).
-  const kSoundDelay = 0.015;  // seconds
+  const kSoundDelay = 0.010;  // seconds
   const kSoundLevel = 0.2;
   const kSoundRamp = 0.001;  // time constant of the gain, against clicks
   const kSoundLog = 512;

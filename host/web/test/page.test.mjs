@@ -110,6 +110,63 @@ for (const program of ["cga", "ega"]) {
   });
 }
 
+describe("sound in the page", { skip }, () => {
+  // What the page's audio renders is tapped after its gain: the speaker's
+  // first tone after Space on the sea (refused) must sound within 40 ms of
+  // the moment the game turned it on.
+  test("a tone of the speaker sounds within 40 ms", async () => {
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      for (const key of ["Space", "KeyK", "Space"]) {
+        await page.keyboard.press(key);
+        await h.whenStill(page);
+      }
+      await page.evaluate(() => {
+        const a = window.kestralunde.audio;
+        const tap = a.ctx.createScriptProcessor(256, 1, 1);
+        window.tapped = [];
+        window.tapFrom = a.ctx.currentTime;
+        tap.onaudioprocess = e => {
+          const d = e.inputBuffer.getChannelData(0);
+          for (let i = 0; i < d.length; ++i)
+            if (Math.abs(d[i]) > 0.01) {
+              window.tapped.push(e.playbackTime + i / a.ctx.sampleRate);
+              break;
+            }
+          e.outputBuffer.getChannelData(0).fill(0);
+        };
+        a.gain.connect(tap);
+        tap.connect(a.ctx.destination);
+        window.keepTap = tap;
+      });
+      // Up a step at a time until Space finds the sea.
+      for (let i = 0; i < 6; ++i) {
+        await page.keyboard.press("ArrowUp", { delay: 50 });
+        await new Promise(r => setTimeout(r, 500));
+        await page.keyboard.press("Space", { delay: 50 });
+        await new Promise(r => setTimeout(r, 1000));
+        if (await page.evaluate(() => window.kestralunde.soundLog.some(e => e.on && e.ctxNow > window.tapFrom)))
+          break;
+      }
+      const r = await page.evaluate(() => ({ log: window.kestralunde.soundLog, tapped: window.tapped,
+                                             from: window.tapFrom }));
+      // The first tone after the tap was put in, on the audio's clock.
+      const tone = r.log.find(e => e.on && e.ctxNow > r.from);
+      assert.ok(tone, "the game sounded a tone: " + JSON.stringify(r.log.slice(-4)) + " from " + r.from);
+      const made = tone.ctxNow - (tone.postedMs - tone.atMs) / 1000;
+      const heard = r.tapped.find(t => t > made - 0.05);
+      assert.ok(heard !== undefined, "the tone was rendered");
+      const lag = heard - made;
+      console.log(`# the speaker's tone rendered ${(lag * 1000).toFixed(1)} ms after the game made it`);
+      assert.ok(lag > -0.006 && lag < 0.040, `lag ${(lag * 1000).toFixed(1)} ms`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("progress in the browser's storage", { skip }, () => {
   test("the best world a scripted game saved is there after a reload and in a new tab", async () => {
     const solved = h.runNative("play_cga", solveScript);
