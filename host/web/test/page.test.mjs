@@ -110,6 +110,57 @@ for (const program of ["cga", "ega"]) {
   });
 }
 
+describe("the mouse in the page", { skip }, () => {
+  // With the mouse chosen, a click on the picture gives the game the
+  // pointer (and is not the game's: a click there would travel); a motion
+  // then moves the game's pointer as the same mickeys do in the headless
+  // host.
+  test("a click locks the pointer to the game and its motion moves the game's pointer", async () => {
+    const start = "wait 1\nkey Space\nwait 9\nkey M\nwait 1\nkey Space\nwait 4\n";
+    const native = h.runNative("play_cga", start + "shot view.png\nmouse move -20 -8\nwait 1\nshot moved.png\n").shots;
+    assert.ok(h.differing(native["view.png"].pixels, native["moved.png"].pixels) > 0, "the pointer moved");
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      for (const key of ["Space", "KeyM", "Space"]) {
+        await page.keyboard.press(key);
+        await h.whenStill(page, key === "Space" ? 2000 : 1500);
+      }
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 before the click");
+      await page.mouse.click(500, 500);
+      await h.until(page, "!!document.pointerLockElement", 5000);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 after the click that took the pointer");
+      await page.mouse.move(480, 492);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["moved.png"].pixels, "world 1 after the motion");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("bad input in the page", { skip }, () => {
+  test("a script that cannot be had or has a bad line ends the program with code 2, said on the page", async () => {
+    server.extra["bad.txt"] = "wait 1\nkey Nokey\n";
+    const cases = [
+      { script: "/t/missing.txt", says: /missing\.txt cannot be read: 404/ },
+      { script: "/t/bad.txt", says: /script\.txt:2: .*Nokey/ },
+    ];
+    for (const c of cases) {
+      const { context, page } = await h.openPage(browser, server.url + "?program=cga&script=" + c.script);
+      try {
+        await h.until(page, "kl.state === 'ended'");
+        assert.equal(await page.evaluate(() => window.kestralunde.exitCode), 2, c.script);
+        assert.match(await page.evaluate(() => window.kestralunde.lines.join("\n")), c.says);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
 describe("sound in the page", { skip }, () => {
   // What the page's audio renders is tapped after its gain: the speaker's
   // first tone after Space on the sea (refused) must sound within 40 ms of
