@@ -9,11 +9,16 @@
 EM_JS(double, kl_now_ms, (), { return performance.now(); });
 
 EM_ASYNC_JS(void, kl_sleep_ms, (double ms), {
+    const kl = Module.kl;
+    const start = performance.now();
+    kl.awakeMs += start - kl.wokeAt;
+    kl.sleeps++;
     await new Promise(resolve => {
         const timer = setTimeout(resolve, ms);
         Module.kl.wake = () => { clearTimeout(timer); resolve(); };
     });
-    Module.kl.wake = null;
+    kl.wake = null;
+    kl.wokeAt = performance.now();
 });
 
 EM_JS(int, kl_take_event, (char* code, int size, int* ints), {

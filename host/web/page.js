@@ -32,6 +32,9 @@
     storageLoaded: false,
     shots: {},
     shown: 0,  // pictures put on the canvas
+    sleeps: 0,  // turns given to the browser
+    awakeMs: 0,  // time the program ran between them
+    wokeAt: 0,
     mouseWanted: false,
     audio: null,
     tone: { at: 0, on: false, hz: 0 },
@@ -306,6 +309,7 @@
   }
   Module.onRuntimeInitialized = function () {
     kl.state = "running";
+    kl.wokeAt = performance.now();
   };
   Module.onAbort = function (what) {
     kl.state = "ended";

@@ -49,10 +49,13 @@ const browserPid = (() => {
 await h.until(page, "kl.state === 'running' && kl.shown > 0");
 await h.whenStill(page);
 const seconds = 20;
-const c0 = cpuSeconds(browserPid), t0 = Date.now();
+const turns = () => page.evaluate(() => ({ sleeps: window.kestralunde.sleeps, awake: window.kestralunde.awakeMs }));
+const c0 = cpuSeconds(browserPid), t0 = Date.now(), p0 = await turns();
 await new Promise(r => setTimeout(r, seconds * 1000));
-const idle = (cpuSeconds(browserPid) - c0) / ((Date.now() - t0) / 1000);
-console.log(`play_${program}: the title waiting for a key: ${(idle * 100).toFixed(1)} % of a core (Chromium, all processes, ${seconds} s)`);
+const wall0 = (Date.now() - t0) / 1000, p1 = await turns();
+const idle = (cpuSeconds(browserPid) - c0) / wall0;
+console.log(`play_${program}: the title waiting for a key: ${(idle * 100).toFixed(1)} % of a core (Chromium, all processes, ${seconds} s); ` +
+            `${((p1.sleeps - p0.sleeps) / wall0).toFixed(0)} turns a second, the game awake ${((p1.awake - p0.awake) / wall0 / 10).toFixed(2)} % of the time`);
 
 // World 1's view with the keyboard, turning: the pointer held at the right.
 await page.keyboard.press("Space");
