@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "flow/flow_state.h"
 #include "pc/machine.h"
@@ -73,11 +75,13 @@ public:
         case Phase::aim: aim(m); break;
         case Phase::press:
             m.mouse().button(0, true);
+            note("mouse down left");
             phase_ = Phase::release;
             wait_ = 3;
             break;
         case Phase::release:
             m.mouse().button(0, false);
+            note("mouse up left");
             phase_ = Phase::aim;
             wait_ = 40;  // the action, its sound and a few frames of the view
             break;
@@ -85,9 +89,20 @@ public:
     }
     int clicks = 0;
     int journeys = 0;
+    // Each input the player gives, as an input script's command (for a
+    // recording of the game).
+    std::function<void(const std::string& command)> on_input;
 
 private:
     enum class Phase { aim, press, release };
+
+    void note(const std::string& command) const {
+        if (on_input) on_input(command);
+    }
+    void move(pc::Machine& m, int dx, int dy) const {
+        m.mouse().move(dx, dy);
+        note("mouse move " + std::to_string(dx) + " " + std::to_string(dy));
+    }
 
     static bool in_play() {
         return flow.game_result == 0 && platform.pointer_mode == 1 && render.pointer_drawn == 1;
@@ -116,7 +131,7 @@ private:
             return;
         }
         // Two mickeys a pixel across, four down (the game's ratio).
-        m.mouse().move(2 * (place->x - m.mouse().x()), 4 * (place->y - m.mouse().y()));
+        move(m, 2 * (place->x - m.mouse().x()), 4 * (place->y - m.mouse().y()));
         phase_ = Phase::press;
         wait_ = 4;  // the tick takes the new place
         ++clicks;
@@ -128,9 +143,11 @@ private:
         if (!turned_about_) {
             m.key_press(pc::ScanCode{0x3D, false});
             m.key_release(pc::ScanCode{0x3D, false});
+            note("down F3");
+            note("up F3");
             turned_about_ = true;
         } else {
-            m.mouse().move(2 * (284 - m.mouse().x()), 0);
+            move(m, 2 * (284 - m.mouse().x()), 0);
         }
         wait_ = 10;
     }

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when
-# any is missing. Run as root (or with sudo available).
+# any is missing; with "web", also those of the page and its browser tests
+# (emscripten, Chromium, node and npm). Run as root (or with sudo available).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth)
+if [ "${1:-}" = web ]; then
+  packages+=(emscripten chromium)
+  # Any node and npm will do (a machine may have its own, not Debian's).
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

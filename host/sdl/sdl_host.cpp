@@ -16,7 +16,7 @@
 #include "host/host_error.h"
 #include "host/png.h"
 #include "host/scancodes.h"
-#include "host/sdl/layout.h"
+#include "host/layout.h"
 #include "host/sdl/x11_display.h"
 
 namespace host {

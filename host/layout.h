@@ -1,4 +1,4 @@
-// Where the picture goes in the window: 320 x 200 pixels shown as 4:3
+// Where the picture goes in a window or a page: 320 x 200 pixels shown as 4:3
 // (each pixel 1.2 times as tall as wide), at the largest integer multiple
 // of 320 x 240 that fits, centred with black bars around it; a window too
 // small for even one gets the largest 4:3 rectangle.

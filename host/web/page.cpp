@@ -1,0 +1,109 @@
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+
+// The JavaScript side keeps its state in Module.kl (page.js).
+
+EM_JS(double, kl_now_ms, (), { return performance.now(); });
+
+EM_ASYNC_JS(void, kl_sleep_ms, (double ms), {
+    const kl = Module.kl;
+    const start = performance.now();
+    kl.awakeMs += start - kl.wokeAt;
+    kl.sleeps++;
+    await new Promise(resolve => {
+        const timer = setTimeout(resolve, ms);
+        Module.kl.wake = () => { clearTimeout(timer); resolve(); };
+    });
+    kl.wake = null;
+    kl.wokeAt = performance.now();
+});
+
+EM_JS(int, kl_take_event, (char* code, int size, int* ints), {
+    const e = Module.kl.events.shift();
+    if (!e) return 0;
+    stringToUTF8(e.code || "", code, size);
+    HEAP32[ints >> 2] = e.dx || 0;
+    HEAP32[(ints >> 2) + 1] = e.dy || 0;
+    HEAP32[(ints >> 2) + 2] = e.button || 0;
+    return e.kind;
+});
+
+EM_JS(void, kl_view_size, (int* size), {
+    const s = Module.kl.viewSize();
+    HEAP32[size >> 2] = s.width;
+    HEAP32[(size >> 2) + 1] = s.height;
+});
+
+EM_JS(void, kl_show, (const uint8_t* rgba, int rows, int x, int y, int w, int h), {
+    Module.kl.show(HEAPU8.subarray(rgba, rgba + rows * 320 * 4), rows, x, y, w, h);
+});
+
+EM_JS(void, kl_want_mouse, (int on), { Module.kl.wantMouse(!!on); });
+
+EM_JS(void, kl_sound, (double at_ms, int on, double hz), { Module.kl.sound(at_ms, !!on, hz); });
+
+EM_ASYNC_JS(int, kl_persist, (), { return await Module.kl.persist(); });
+
+EM_JS(int, kl_storage_loaded, (), { return Module.kl.storageLoaded ? 1 : 0; });
+
+EM_JS(void, kl_keep_shot, (const char* name, const uint32_t* picture), {
+    Module.kl.keepShot(UTF8ToString(name), HEAPU32.slice(picture >> 2, (picture >> 2) + 320 * 200));
+});
+
+EM_JS(void, kl_say, (const char* line), { Module.kl.say(UTF8ToString(line)); });
+
+EM_JS(void, kl_ended, (int code), { Module.kl.ended(code); });
+
+namespace host::page {
+
+double now_ms() { return kl_now_ms(); }
+
+void sleep_ms(double ms) { kl_sleep_ms(ms); }
+
+Event take_event() {
+    char code[64];
+    int ints[3] = {};
+    Event e;
+    e.kind = Event::Kind(kl_take_event(code, sizeof code, ints));
+    if (e.kind == Event::none) return e;
+    e.code = code;
+    e.dx = ints[0];
+    e.dy = ints[1];
+    e.button = ints[2];
+    return e;
+}
+
+void view_size(int& width, int& height) {
+    int size[2] = {};
+    kl_view_size(size);
+    width = size[0];
+    height = size[1];
+}
+
+void show(const uint8_t* rgba, int rows, int x, int y, int w, int h) { kl_show(rgba, rows, x, y, w, h); }
+
+void want_mouse(bool on) { kl_want_mouse(on); }
+
+void sound(double at_ms, bool on, double hz) { kl_sound(at_ms, on, hz); }
+
+int persist() {
+    // The page's codes: 0 done, 1 the storage is full, 2 it failed.
+    switch (kl_persist()) {
+    case 0: return 0;
+    case 1: return ENOSPC;
+    default: return EIO;
+    }
+}
+
+bool storage_loaded() { return kl_storage_loaded() != 0; }
+
+void keep_shot(const std::string& name, const uint32_t* picture) { kl_keep_shot(name.c_str(), picture); }
+
+void say(const std::string& line) { kl_say(line.c_str()); }
+
+void ended(int code) { kl_ended(code); }
+
+}  // namespace host::page

@@ -1,0 +1,286 @@
+// The page in headless Chromium: it loads, the title appears as the
+// headless host shows it, M/K and Space reach the game, a scripted game
+// enters a world and its views match the headless host's, progress
+// survives a reload and a closed tab, and a failing storage shows the
+// game's disk-error screen.
+//
+// Run by scripts/web.sh test (CI: .ci/run). Skipped with a message when
+// there is no Chromium, except in CI.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import * as h from "./harness.mjs";
+
+const skip = h.skipReason() || false;
+if (skip) console.log("# " + skip);
+
+// The README's example of the selection screen, and the first view of
+// world 1 with its map.
+const selectionScript = "wait 1\nkey Space\nwait 9\nkey K\nwait 1\nshot selection.png\n";
+const world1Script = "wait 1\nkey Space\nwait 9\nkey K\nwait 1\nkey Space\nwait 3\nshot world1.png\n" +
+                     "key F2\nwait 1\nshot world1_map.png\n";
+// The title while it waits for a key (typed out by 8 s, the question at 24 s).
+const titleScript = "wait 12\nshot title.png\n";
+const questionScript = "wait 12\nkey Space\nwait 3\nshot question.png\n";
+// On the selection screen: Return, 2, Return asks for world 2.
+const askForTwo = "key Return\nwait 1\ntype 2\nwait 1\nkey Return\nwait 3\nshot asked.png\n";
+
+let server, browser;
+const solveScript = skip ? "" : makeSolveScript();
+
+function makeSolveScript() {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kl-web-solve-")), "solve.txt");
+  execFileSync(path.join(h.buildDir, "host", "web_solve_script"), [path.join(h.buildDir, "data"), file],
+               { stdio: ["ignore", "ignore", "inherit"], timeout: 120000 });
+  return fs.readFileSync(file, "utf8") + "shot after.png\n";
+}
+
+before(async () => {
+  if (skip) return;
+  server = await h.serve({ "world1.txt": world1Script, "solve.txt": solveScript });
+  browser = await h.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function assertCanvasShows(page, picture, what) {
+  const r = await h.canvasShows(page, picture);
+  assert.ok(r.ok, what + ": the canvas is not the headless host's picture: " + r.why);
+}
+
+for (const program of ["cga", "ega"]) {
+  describe(`play_${program} in the page`, { skip }, () => {
+    test("the title appears as the headless host shows it; M/K and Space reach the game; sound starts with the first key", async () => {
+      const native = {
+        title: h.runNative(`play_${program}`, titleScript).shots["title.png"],
+        question: h.runNative(`play_${program}`, questionScript).shots["question.png"],
+        selection: h.runNative(`play_${program}`, selectionScript).shots["selection.png"],
+        world1: h.runNative(`play_${program}`, world1Script).shots["world1.png"],
+      };
+      const { context, page, errors } = await h.openPage(browser, server.url + `?program=${program}`);
+      try {
+        await h.until(page, "kl.state === 'running' && kl.shown > 0");
+        assert.equal(await page.evaluate(() => window.kestralunde.audio), null, "no sound before a key");
+        await h.whenStill(page);
+        await assertCanvasShows(page, native.title.pixels, "the title");
+
+        await page.keyboard.press("Space");
+        await h.whenStill(page);
+        await assertCanvasShows(page, native.question.pixels, "the question after Space");
+        assert.equal(await page.evaluate(() => window.kestralunde.audio.ctx.state), "running");
+
+        await page.keyboard.press("KeyK");
+        await h.whenStill(page);
+        await assertCanvasShows(page, native.selection.pixels, "the selection screen after K");
+
+        // Space plays world 1: its first view, which stands still while
+        // nothing is touched.
+        await page.keyboard.press("Space");
+        await h.whenStill(page, 2000);
+        await assertCanvasShows(page, native.world1.pixels, "world 1 after Space");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+    test("a scripted game enters world 1 and its views match the headless host's", async () => {
+      const native = h.runNative(`play_${program}`, world1Script).shots;
+      const { context, page, errors } =
+          await h.openPage(browser, server.url + `?program=${program}&script=/t/world1.txt`);
+      try {
+        await h.until(page, "kl.state === 'ended'", 60000);
+        assert.equal(await page.evaluate(() => window.kestralunde.exitCode), 0);
+        for (const name of ["world1.png", "world1_map.png"]) {
+          const shot = await h.pageShot(page, name);
+          assert.equal(h.differing(shot, native[name].pixels), 0, name + " differs from the headless host's");
+        }
+        await assertCanvasShows(page, native["world1_map.png"].pixels, "the last picture");
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  });
+}
+
+describe("the mouse in the page", { skip }, () => {
+  // With the mouse chosen, a click on the picture gives the game the
+  // pointer (and is not the game's: a click there would travel); a motion
+  // then moves the game's pointer as the same mickeys do in the headless
+  // host.
+  test("a click locks the pointer to the game and its motion moves the game's pointer", async () => {
+    const start = "wait 1\nkey Space\nwait 9\nkey M\nwait 1\nkey Space\nwait 4\n";
+    const native = h.runNative("play_cga", start + "shot view.png\nmouse move -20 -8\nwait 1\nshot moved.png\n").shots;
+    assert.ok(h.differing(native["view.png"].pixels, native["moved.png"].pixels) > 0, "the pointer moved");
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      for (const key of ["Space", "KeyM", "Space"]) {
+        await page.keyboard.press(key);
+        await h.whenStill(page, key === "Space" ? 2000 : 1500);
+      }
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 before the click");
+      await page.mouse.click(500, 500);
+      await h.until(page, "!!document.pointerLockElement", 5000);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 after the click that took the pointer");
+      await page.mouse.move(480, 492);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["moved.png"].pixels, "world 1 after the motion");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("bad input in the page", { skip }, () => {
+  test("a script that cannot be had or has a bad line ends the program with code 2, said on the page", async () => {
+    server.extra["bad.txt"] = "wait 1\nkey Nokey\n";
+    const cases = [
+      { script: "/t/missing.txt", says: /missing\.txt cannot be read: 404/ },
+      { script: "/t/bad.txt", says: /script\.txt:2: .*Nokey/ },
+    ];
+    for (const c of cases) {
+      const { context, page } = await h.openPage(browser, server.url + "?program=cga&script=" + c.script);
+      try {
+        await h.until(page, "kl.state === 'ended'");
+        assert.equal(await page.evaluate(() => window.kestralunde.exitCode), 2, c.script);
+        assert.match(await page.evaluate(() => window.kestralunde.lines.join("\n")), c.says);
+      } finally {
+        await context.close();
+      }
+    }
+  });
+});
+
+describe("sound in the page", { skip }, () => {
+  // What the page's audio renders is tapped after its gain: the speaker's
+  // first tone after Space on the sea (refused) must sound within 40 ms of
+  // the moment the game turned it on.
+  test("a tone of the speaker sounds within 40 ms", async () => {
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      for (const key of ["Space", "KeyK", "Space"]) {
+        await page.keyboard.press(key);
+        await h.whenStill(page);
+      }
+      await page.evaluate(() => {
+        const a = window.kestralunde.audio;
+        const tap = a.ctx.createScriptProcessor(256, 1, 1);
+        window.tapped = [];
+        window.tapFrom = a.ctx.currentTime;
+        tap.onaudioprocess = e => {
+          const d = e.inputBuffer.getChannelData(0);
+          for (let i = 0; i < d.length; ++i)
+            if (Math.abs(d[i]) > 0.01) {
+              window.tapped.push(e.playbackTime + i / a.ctx.sampleRate);
+              break;
+            }
+          e.outputBuffer.getChannelData(0).fill(0);
+        };
+        a.gain.connect(tap);
+        tap.connect(a.ctx.destination);
+        window.keepTap = tap;
+      });
+      // Up a step at a time until Space finds the sea.
+      for (let i = 0; i < 6; ++i) {
+        await page.keyboard.press("ArrowUp", { delay: 50 });
+        await new Promise(r => setTimeout(r, 500));
+        await page.keyboard.press("Space", { delay: 50 });
+        await new Promise(r => setTimeout(r, 1000));
+        if (await page.evaluate(() => window.kestralunde.soundLog.some(e => e.on && e.ctxNow > window.tapFrom)))
+          break;
+      }
+      const r = await page.evaluate(() => ({ log: window.kestralunde.soundLog, tapped: window.tapped,
+                                             from: window.tapFrom }));
+      // The first tone after the tap was put in, on the audio's clock.
+      const tone = r.log.find(e => e.on && e.ctxNow > r.from);
+      assert.ok(tone, "the game sounded a tone: " + JSON.stringify(r.log.slice(-4)) + " from " + r.from);
+      const made = tone.ctxNow - (tone.postedMs - tone.atMs) / 1000;
+      const heard = r.tapped.find(t => t > made - 0.05);
+      assert.ok(heard !== undefined, "the tone was rendered");
+      const lag = heard - made;
+      console.log(`# the speaker's tone rendered ${(lag * 1000).toFixed(1)} ms after the game made it`);
+      assert.ok(lag > -0.006 && lag < 0.040, `lag ${(lag * 1000).toFixed(1)} ms`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("progress in the browser's storage", { skip }, () => {
+  test("the best world a scripted game saved is there after a reload and in a new tab", async () => {
+    const solved = h.runNative("play_cga", solveScript);
+    const fresh = h.runNative("play_cga", selectionScript.replace(/shot .*\n/, "") + askForTwo).shots["asked.png"];
+    const two = h.runNative("play_cga", selectionScript.replace(/shot .*\n/, "") + askForTwo, { data: solved.data })
+                    .shots["asked.png"];
+    assert.ok(h.differing(fresh.pixels, two.pixels) > 0, "world 2 can be asked for only once world 1 is solved");
+
+    const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url + "?program=cga&script=/t/solve.txt");
+      await h.until(page, "kl.state === 'ended'", 120000);
+      assert.equal(h.differing(await h.pageShot(page, "after.png"), solved.shots["after.png"].pixels), 0,
+                   "the solved game ends as in the headless host");
+
+      // Played by hand after a reload, and again in a tab of its own.
+      for (const how of ["reload", "new tab"]) {
+        let tab = page;
+        if (how === "reload") await page.reload();
+        else {
+          await page.close();
+          tab = await context.newPage();
+          await tab.goto(server.url + "?program=cga");
+        }
+        await h.until(tab, "kl.state === 'running' && kl.shown > 0");
+        await h.whenStill(tab);
+        await tab.keyboard.press("Space");
+        await h.whenStill(tab);
+        await tab.keyboard.press("KeyK");
+        await h.whenStill(tab);
+        await tab.keyboard.press("Enter");
+        await h.whenStill(tab, 800);
+        await tab.keyboard.press("Digit2");
+        await h.whenStill(tab, 800);
+        await tab.keyboard.press("Enter");
+        await h.whenStill(tab);
+        await assertCanvasShows(tab, two.pixels, `world 2 asked for after a ${how}`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a storage that refuses the save shows the game's disk-error screen", async () => {
+    const failing = h.runNative("play_cga", "fail G.BIN write\n" + solveScript).shots["after.png"];
+    const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
+    // The storage is full: every record put into it fails.
+    await context.addInitScript(() => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException("the storage is full", "QuotaExceededError");
+      };
+    });
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url + "?program=cga&script=/t/solve.txt");
+      await h.until(page, "kl.state === 'ended'", 120000);
+      assert.equal(h.differing(await h.pageShot(page, "after.png"), failing.pixels), 0,
+                   "the disk-error screen, as the headless host shows it for a failed write");
+      const lines = await page.evaluate(() => window.kestralunde.lines.join("\n"));
+      assert.match(lines, /cannot write.*No space left on device/, "the page says what failed");
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,5 @@
+// play_cga and play_ega in the page: KL_PROGRAM names the one built.
+#include "flow/game_main.h"
+#include "host/web/web_run.h"
+
+int main(int argc, char** argv) { return host::run_in_page(argc, argv, KL_PROGRAM, game_main); }

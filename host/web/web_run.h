@@ -1,0 +1,18 @@
+// How a program starts in the page: the options (page.js gives them from
+// the page's address), the virtual drive on the page's files, and the game
+// under the web host, or under an input script in simulated time.
+#pragma once
+
+#include "host/run.h"
+
+namespace host {
+
+// The data files are the page's own (in /data, read only); what the game
+// writes is kept in kSaveFolder, which page.js fills from the browser's
+// storage before the program starts and which goes back to the storage
+// before a write returns. Returns the exit code as run() gives it.
+int run_in_page(int argc, char** argv, const char* program, GameMain main);
+
+constexpr const char* kSaveFolder = "/save";
+
+}  // namespace host
