@@ -265,9 +265,7 @@ inline uint32_t shown_glyph_rgb(const pc::Machine& m, bool ega) {
 
 // The character shown at (column, row), or 0 when the cell shows no test
 // glyph. A blank glyph reads as ' ' only where the cell is colour `blank`.
-inline char char_at(const pc::Machine& m, bool ega, int column, int row) {
-    const pc::Picture& p = m.picture();
-    uint32_t on = shown_glyph_rgb(m, ega);
+inline char char_in(const pc::Picture& p, uint32_t on, int column, int row) {
     auto lit = [&](int line, int x) { return p[(8 * row + line) * pc::kScreenWidth + 8 * column + x] == on; };
     for (int line = 1; line < 8; ++line)
         for (int x = 0; x < 8; ++x)
@@ -284,15 +282,30 @@ inline char char_at(const pc::Machine& m, bool ega, int column, int row) {
     return 0;
 }
 
-// The text shown from (column, row) on, `length` cells; cells without a
-// glyph read as ' '.
-inline std::string text_at(const pc::Machine& m, bool ega, int column, int row, int length) {
+inline char char_at(const pc::Machine& m, bool ega, int column, int row) {
+    return char_in(m.picture(), shown_glyph_rgb(m, ega), column, row);
+}
+
+inline std::string text_in(const pc::Picture& p, uint32_t on, int column, int row, int length) {
     std::string s;
     for (int i = 0; i < length; ++i) {
-        char c = char_at(m, ega, column + i, row);
+        char c = char_in(p, on, column + i, row);
         s += c ? c : ' ';
     }
     return s;
+}
+
+// The text shown from (column, row) on, `length` cells; cells without a
+// glyph read as ' '.
+inline std::string text_at(const pc::Machine& m, bool ega, int column, int row, int length) {
+    return text_in(m.picture(), shown_glyph_rgb(m, ega), column, row, length);
+}
+
+// The same text in display memory as it is now, drawn or not yet shown.
+inline std::string text_in_memory(pc::Machine& m, bool ega, int column, int row, int length) {
+    static pc::Picture now;
+    m.video_bios().scan_out(now);
+    return text_in(now, shown_glyph_rgb(m, ega), column, row, length);
 }
 
 // Seconds of PC time for a number of display frames.

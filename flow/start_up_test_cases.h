@@ -48,13 +48,15 @@ struct FirstFrame {
     }
 };
 
-// The creation banner as seen on screen during a run (the view of the game
-// that follows covers it): the world number it showed last, or empty.
+// The creation banner as drawn during a run (the view of the game that
+// follows covers it, maybe before a frame has shown it): the world number
+// it held last, or empty.
 struct BannerSeen {
     std::string number;
     std::function<void(pc::Machine&)> watch() {
         return [this](pc::Machine& m) {
-            if (text_at(m, kEga, 5, 8, 21) == "CREATING  KESTRALUNDE") number = text_at(m, kEga, 28, 8, 5);
+            if (text_in_memory(m, kEga, 5, 8, 21) == "CREATING  KESTRALUNDE")
+                number = text_in_memory(m, kEga, 28, 8, 5);
         };
     }
 };
@@ -157,7 +159,11 @@ TEST(START_UP_SUITE, MWithoutAMouseDriverSaysSoFor500FramesAndGoesOnWithTheKeybo
         /*mouse=*/false);
     ASSERT_GE(message.frame, 0);
     ASSERT_GE(selection.frame, 0);
-    EXPECT_GE(selection.frame - message.frame, 500);
+    // A change made while a frame's lines are shown appears with the next
+    // frame, one made in the blanking after a retrace with the frame after
+    // it: the frames shown between two changes may be one fewer than the
+    // retraces waited.
+    EXPECT_GE(selection.frame - message.frame, 499);
     EXPECT_LE(selection.frame - message.frame, 503);
     EXPECT_EQ(platform.mouse_in_use, 0);
 }
@@ -242,11 +248,13 @@ TEST(START_UP_SUITE, EntryWaitsAfterEachDigitAndAfterClosing) {
                       });
     ASSERT_GE(one.frame, 0);
     ASSERT_GE(two.frame, 0);
-    EXPECT_GE(two.frame - one.frame, 19);
+    // One frame fewer when the first change came while a frame was shown
+    // (see MWithoutAMouseDriver...).
+    EXPECT_GE(two.frame - one.frame, 18);
     EXPECT_LE(two.frame - one.frame, 20);
     ASSERT_GE(closed.frame, 0);
     ASSERT_GE(main_display.frame, 0);
-    EXPECT_GE(main_display.frame - closed.frame, 35);
+    EXPECT_GE(main_display.frame - closed.frame, 34);
     EXPECT_LE(main_display.frame - closed.frame, 36);
     EXPECT_EQ(world.world_number, 12);
 }

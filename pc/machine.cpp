@@ -68,6 +68,7 @@ void Machine::reset() {
     arm(1);
     poll_countdown_ = kPollInterval;
     frames_ = 0;
+    content_latched_ = false;
     last_frame_drawn_ = 0;
     picture_.fill(0);
     picture_due_ = false;
@@ -108,8 +109,17 @@ Nanos Machine::next_frame() const {
     return dot_time(frames_ * kDotsPerFrame + lines.start * kDotsPerLine);
 }
 
+// A frame shows what display memory holds when its lines begin, at the end
+// of the vertical blanking: drawing done in the blanking (a pointer drawn
+// just after a page flip) is on it. The frame counts, and reaches the host,
+// when it has been shown: at the retrace that ends it.
+Nanos Machine::next_content_latch() const {
+    if (content_latched_) return kNever;
+    return dot_time(frames_ * kDotsPerFrame);
+}
+
 Nanos Machine::next_event() const {
-    const Nanos t = std::min({pit_.next_irq0(), keyboard_.next_event(), next_frame()});
+    const Nanos t = std::min({pit_.next_irq0(), keyboard_.next_event(), next_content_latch(), next_frame()});
     return std::max(t, now_);
 }
 
@@ -119,7 +129,12 @@ Nanos Machine::next_event() const {
 // picture again is taken on the way, at its own time, without a wake.
 Nanos Machine::next_wake() const {
     Nanos t = std::min(pit_.next_irq0(), keyboard_.next_event());
-    if (video_bios_.frame_differs()) t = std::min(t, next_frame());
+    if (video_bios_.frame_differs()) {
+        // A change after this frame's lines began shows in the next frame.
+        const RetraceLines lines = retrace_lines(video_bios_.mode());
+        const uint64_t frame = content_latched_ ? frames_ + 1 : frames_;
+        t = std::min(t, dot_time(frame * kDotsPerFrame + lines.start * kDotsPerLine));
+    }
     return std::max(t, now_);
 }
 
@@ -137,6 +152,7 @@ void Machine::advance_to(Nanos t) {
             keyboard_.advance(now_);
             keyboard_step();
         }
+        if (next_content_latch() <= now_) latch_content();
         if (next_frame() <= now_) frame_start();
     }
     now_ = target;
@@ -155,12 +171,18 @@ void Machine::wait_for(Nanos deadline) {
 
 // A frame that shows what the last one showed costs no scan-out; one that
 // changed is scanned out when a host asks for its picture.
-void Machine::frame_start() {
-    ega_.latch_start_address();
+void Machine::latch_content() {
+    content_latched_ = true;
     if (video_bios_.latch_frame()) {
         ++picture_changes_;
         picture_due_ = true;
     }
+}
+
+void Machine::frame_start() {
+    if (!content_latched_) latch_content();
+    ega_.latch_start_address();
+    content_latched_ = false;
     ++frames_;
     if (host_) host_->frame(*this);
 }

@@ -227,7 +227,9 @@ private:
     bool retrace_active(Nanos t) const;
     bool display_inactive(Nanos t) const;
     Nanos next_retrace_change(Nanos t) const;
-    Nanos next_frame() const;  // the next retrace start, at which a frame is shown
+    Nanos next_content_latch() const;  // the next top of the frame's lines, when its content is taken
+    Nanos next_frame() const;  // the next retrace start, at which a frame has been shown
+    void latch_content();
     Nanos next_wake() const;
     uint8_t read_status();
     void wait_for(Nanos deadline);  // lets the host move the clock
@@ -268,6 +270,7 @@ private:
     bool status_streak_ = false;
     Nanos last_frame_drawn_ = 0;
     uint64_t frames_ = 0;  // also the index of the frame whose retrace comes next
+    bool content_latched_ = false;  // that frame's content has been taken
     uint64_t picture_changes_ = 0;  // never goes back, not even at reset
     mutable bool picture_due_ = false;  // picture_ is behind the frame latched
     mutable Picture picture_{};

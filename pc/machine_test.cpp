@@ -713,7 +713,9 @@ TEST_F(MachineTest, AnEgaPageDrawnUnseenShowsWhenTheStartAddressMovesToIt) {
     EXPECT_EQ(m.picture_changes(), changes) << "page 0 is shown";
     out16(0x3D4, 0x1F0C);
     out16(0x3D4, 0x400D);
-    wait_retrace();
+    wait_retrace();  // the retrace takes the new start address
+    EXPECT_EQ(m.picture_changes(), changes);
+    wait_retrace();  // the frame after it shows page 1
     EXPECT_EQ(m.picture_changes(), changes + 1);
     EXPECT_EQ(m.picture()[7], 0xFFFFFFu);
     EXPECT_EQ(m.picture()[8], 0x000000u);

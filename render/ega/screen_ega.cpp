@@ -36,9 +36,9 @@ void leave_quit_prompt() {}
 void show_map_page() {
     if (ega_display.page_zero_shown == 1) return;
     copy_through_latches(ega_page_one, 0, ega_page_bytes);
-    set_start_address(0);
-    ega_display.page_zero_shown = 1;
-    ega_display.draw_page_offset = ega_page_one;
+    // Between two retraces, as every page change: page 1 is drawn on next
+    // (the killed screen's frames), and must be off the screen by then.
+    show_page_zero();
 }
 
 void clear_whole_screen() { fill_with_colour(0, 2 * ega_page_bytes, 0); }

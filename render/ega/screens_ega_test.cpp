@@ -38,14 +38,17 @@ TEST(ScreensEga, KilledAnimationShowsItsFramesFromAlternatePages) {
     using Square = std::vector<uint32_t>;
     std::vector<Square> seen;
     std::vector<uint16_t> pages;
+    // A frame shows the page whose address the retrace before it took.
+    uint16_t start = 0;
     RunResult r = run(finish_after_game, "wait 3\n", data, [&](pc::Machine& m) {
         Square square;
         for (int y = 70; y < 102; ++y)
             for (int x = 128; x < 160; ++x) square.push_back(m.picture()[y * 320 + x]);
         if (seen.empty() || square != seen.back()) {
             seen.push_back(square);
-            pages.push_back(m.ega().shown_start());
+            pages.push_back(start);
         }
+        start = m.ega().shown_start();
     });
     const int frames[10] = {10, 11, 12, 13, 14, 15, 14, 13, 12, 11};
     auto expected = [&](int set) {

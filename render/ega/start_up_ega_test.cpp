@@ -4,16 +4,20 @@ constexpr bool kEga = true;
 #include "flow/start_up_test_cases.h"
 
 #include "flow/text.h"
+#include "host/headless/headless_host.h"
 #include "render/ega/ega_display.h"
 
 namespace {
 
 // A machine in mode 0Dh with every byte of both pages, and of what lies
-// after them, in all planes 0xFF.
+// after them, in all planes 0xFF; its clock moves when the screens wait for
+// a retrace.
 class EgaScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         m.make_current();
+        m.set_host(&host);
+        host.start(m);
         reset_game_state();
         set_graphics_mode();
         for (int p = 0; p < 4; ++p)
@@ -24,8 +28,10 @@ protected:
             if (m.ega().plane(p, offset) != 0) return false;
         return true;
     }
+    void TearDown() override { m.set_host(nullptr); }
     static constexpr uint16_t filled = 2 * ega_page_bytes + 1000;
     pc::Machine m;
+    host::HeadlessHost host{host::parse_script("wait 100\n").script};
 };
 
 TEST_F(EgaScreens, LowerScreenClearIsLines100To199OfPageZero) {
@@ -43,6 +49,7 @@ TEST_F(EgaScreens, MapOfAKilledGameMovesToPageZero) {
     show_map_page();
     for (int p = 0; p < 4; ++p) EXPECT_EQ(m.ega().plane(p, 123), uint8_t(0x11 << p));
     EXPECT_EQ(m.ega().start_address(), 0);
+    EXPECT_EQ(m.ega().shown_start(), 0) << "shown by the time drawing goes on";
     EXPECT_EQ(ega_display.page_zero_shown, 1);
     EXPECT_EQ(ega_display.draw_page_offset, 8000);
 
