@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr TextRecord kDiskError{8, 5, "A DISK ERROR HAS OCCURED"};
-constexpr TextRecord kPressSpace{10, 10, "PRESS SPACE TO RETRY"};
-constexpr TextRecord kCreating{5, 8, "CREATING  KESTRALUNDE"};
+constexpr TextRecord disk_error_text{8, 5, "A DISK ERROR HAS OCCURED"};
+constexpr TextRecord press_space_text{10, 10, "PRESS SPACE TO RETRY"};
+constexpr TextRecord creating_text{5, 8, "CREATING  KESTRALUNDE"};
 
 // Reads `count` bytes at `offset`; a read that gives fewer is a failure.
 bool read_at(const char* name, uint32_t offset, uint8_t* dest, uint16_t count) {
@@ -109,7 +109,7 @@ Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
 
 void show_creation_banner() {
     clear_screen();
-    print_text(kCreating.bytes);
+    print_text(creating_text.bytes);
     print_number(world.world_number, 28, 8);
 }
 
@@ -218,7 +218,7 @@ void read_land_bitmap(int index, uint8_t* bitmap) {
 void show_disk_error() {
     clear_screen();
     with_overlay([] {
-        print_text(kDiskError.bytes);
-        print_text(kPressSpace.bytes);
+        print_text(disk_error_text.bytes);
+        print_text(press_space_text.bytes);
     });
 }

@@ -16,11 +16,11 @@
 namespace {
 
 // The title and the credits, typed out over the title picture.
-constexpr TextRecord kTitle{14, 5, "THE OBELISK"};
-constexpr TextRecord kCredit1{11, 8, "A STRATEGY GAME OF"};
-constexpr TextRecord kCredit2{13, 10, "STONES AND SEA"};
-constexpr TextRecord kCredit3{4, 22, "A GAME FROM THE KESTRALUNDE TEAM"};
-constexpr TextRecord kDevice{10, 10, "MOUSE OR KEYBOARD[ M\\K"};
+constexpr TextRecord title_text{14, 5, "THE OBELISK"};
+constexpr TextRecord credit_1_text{11, 8, "A STRATEGY GAME OF"};
+constexpr TextRecord credit_2_text{13, 10, "STONES AND SEA"};
+constexpr TextRecord credit_3_text{4, 22, "A GAME FROM THE KESTRALUNDE TEAM"};
+constexpr TextRecord device_text{10, 10, "MOUSE OR KEYBOARD[ M\\K"};
 
 constexpr int title_wait_frames = 900;
 
@@ -34,10 +34,10 @@ void read_video_mode() {
 void type_title() {
     flow.slow_text = 1;
     flow.overlay_text = 1;
-    print_text(kTitle.bytes);
-    print_text(kCredit1.bytes);
-    print_text(kCredit2.bytes);
-    print_text(kCredit3.bytes);
+    print_text(title_text.bytes);
+    print_text(credit_1_text.bytes);
+    print_text(credit_2_text.bytes);
+    print_text(credit_3_text.bytes);
     flow.slow_text = 0;
     flow.overlay_text = 0;
 }
@@ -50,7 +50,7 @@ void wait_on_title() {
 }
 
 void choose_device() {
-    with_overlay([] { print_text(kDevice.bytes); });
+    with_overlay([] { print_text(device_text.bytes); });
     for (;;) {
         uint8_t code = wait_for_input();
         if (code == letter_code('M')) {

@@ -12,35 +12,35 @@
 
 namespace {
 
-constexpr TextRecord kName{11, 5, "KESTRALUNDE"};
-constexpr TextRecord kSpaceBar{10, 18, "SPACE BAR TO CONTINUE"};
-constexpr TextRecord kReturn{2, 20, "RETURN TO SELECT ANOTHER KESTRALUNDE"};
-constexpr TextRecord kExit{10, 23, "F10     EXIT TO DOS"};
-constexpr TextRecord kInput{2, 18, "INPUT NUMBER UP TO"};
+constexpr TextRecord name_text{11, 5, "KESTRALUNDE"};
+constexpr TextRecord space_bar_text{10, 18, "SPACE BAR TO CONTINUE"};
+constexpr TextRecord return_text{2, 20, "RETURN TO SELECT ANOTHER KESTRALUNDE"};
+constexpr TextRecord exit_text{10, 23, "F10     EXIT TO DOS"};
+constexpr TextRecord input_text{2, 18, "INPUT NUMBER UP TO"};
 
-constexpr TextRecord kKilledBy{2, 18, " YOU WERE KILLED BY "};
-constexpr TextRecord<17> kKillers[9] = {
+constexpr TextRecord killed_by_text{2, 18, " YOU WERE KILLED BY "};
+constexpr TextRecord<17> killer_texts[9] = {
     {22, 18, "THE NECROMANCER "}, {22, 18, "AN ARBOREAL TREE"}, {22, 18, "A BLOOD EGG     "},
     {22, 18, "THE LOST SOULS  "}, {22, 18, "THE PALM TREE   "}, {22, 18, "THE BLOOD OF    "},
     {22, 18, "THE QUICKSAND   "}, {22, 18, "THE SEA         "}, {22, 18, "THE OBELISK     "},
 };
-constexpr TextRecord kAncients{10, 20, "   THE ANCIENTS "};
+constexpr TextRecord ancients_text{10, 20, "   THE ANCIENTS "};
 
-constexpr TextRecord kSolvedName{11, 6, "KESTRALUNDE"};
-constexpr TextRecord kSolvedIn{5, 9, "SOLVED IN     MINS AND    SECS"};
+constexpr TextRecord solved_name_text{11, 6, "KESTRALUNDE"};
+constexpr TextRecord solved_in_text{5, 9, "SOLVED IN     MINS AND    SECS"};
 constexpr int solved_wait_frames = 500;
 
 void print_main_display() {
-    print_text(kName.bytes);
-    print_text(kSpaceBar.bytes);
-    print_text(kReturn.bytes);
-    print_text(kExit.bytes);
+    print_text(name_text.bytes);
+    print_text(space_bar_text.bytes);
+    print_text(return_text.bytes);
+    print_text(exit_text.bytes);
     print_number(world.world_number, 25, 5);
 }
 
 void start_entry() {
     clear_lower_screen();
-    print_text(kInput.bytes);
+    print_text(input_text.bytes);
     print_number(flow.best_world, 21, 18);
     flow.digit_count = 0;
 }
@@ -135,8 +135,8 @@ int select_world() {
 
 void show_solved() {
     with_overlay([] {
-        print_text(kSolvedName.bytes);
-        print_text(kSolvedIn.bytes);
+        print_text(solved_name_text.bytes);
+        print_text(solved_in_text.bytes);
         print_number(world.world_number, 23, 6);
         print_number(uint16_t(platform.clock_minutes), 13, 9);
         print_number(uint16_t(platform.clock_seconds), 25, 9);
@@ -206,8 +206,8 @@ void show_killed() {
 }
 
 void print_killed_text() {
-    print_text(kKilledBy.bytes);
+    print_text(killed_by_text.bytes);
     uint16_t k = flow.killer < 9 ? flow.killer : 0;
-    print_text(kKillers[k].bytes);
-    if (k == 5) print_text(kAncients.bytes);
+    print_text(killer_texts[k].bytes);
+    if (k == 5) print_text(ancients_text.bytes);
 }

@@ -15,5 +15,5 @@ uint32_t shown_colour(const pc::Machine& m, int value) {
 }  // namespace
 
 #define SCREENS_SUITE ScreensCga
-constexpr bool kEga = false;
+constexpr bool is_ega = false;
 #include "flow/screens_test_cases.h"

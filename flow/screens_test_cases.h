@@ -1,6 +1,6 @@
 // The screens after a game, run by both builds' test programs: the solved
 // screen over the last view and the killed screen over the map. Define
-// SCREENS_SUITE, kEga and shown_colour(machine, colour value) (what a
+// SCREENS_SUITE, is_ega and shown_colour(machine, colour value) (what a
 // pixel of that value shows) first.
 #pragma once
 
@@ -17,7 +17,7 @@ using namespace play_test;
 
 // Lines 1..7 of the cell stand in the test glyphs' colour.
 inline bool glyph_drawn(const pc::Machine& m, int column, int row) {
-    const uint32_t on = shown_glyph_rgb(m, kEga);
+    const uint32_t on = shown_glyph_rgb(m, is_ega);
     for (int line = 1; line < 8; ++line)
         for (int x = 0; x < 8; ++x)
             if (m.picture()[(8 * row + line) * 320 + 8 * column + x] != on) return false;
@@ -58,12 +58,12 @@ TEST(SCREENS_SUITE, SolvedScreenShowsTheWorldAndThePlayTimeUntilAKeyOr500Frames)
         platform.clock_seconds = 42;
     };
     RunResult r = finish_with(s, "wait 1\n", "solved_text");
-    EXPECT_EQ(text_at(*r.machine, kEga, 11, 6, 11), "KESTRALUNDE");
-    EXPECT_EQ(text_at(*r.machine, kEga, 23, 6, 5), "  345");
-    EXPECT_EQ(text_at(*r.machine, kEga, 5, 9, 9), "SOLVED IN");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 11, 6, 11), "KESTRALUNDE");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 23, 6, 5), "  345");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 5, 9, 9), "SOLVED IN");
     // Overlay prints: the numbers' leading spaces leave "IN" and "AND" whole.
-    EXPECT_EQ(text_at(*r.machine, kEga, 11, 9, 7), " IN   7");
-    EXPECT_EQ(text_at(*r.machine, kEga, 22, 9, 8), "S AND 42");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 11, 9, 7), " IN   7");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 22, 9, 8), "S AND 42");
     EXPECT_FALSE(game_returned());
 
     const double full = frames_to_seconds(500 + 25);
@@ -89,14 +89,14 @@ TEST(SCREENS_SUITE, KilledByTheBloodTheScreenIsWipedAndShowsTheTextAgain) {
     // so before the wipe only the text over the zoom window is read, and
     // the rest is seen drawn (its solid lines stand).
     RunResult r = finish_with(s, "wait 0.3\n", "killed_before");
-    EXPECT_EQ(text_at(*r.machine, kEga, 22, 18, 16), "THE BLOOD OF    ");
-    EXPECT_EQ(text_at(*r.machine, kEga, 22, 20, 4), "NTS ");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 22, 18, 16), "THE BLOOD OF    ");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 22, 20, 4), "NTS ");
     const std::string killed_by = " YOU WERE KILLED BY ";
     for (int i = 0; i < int(killed_by.size()); ++i)
         EXPECT_EQ(glyph_drawn(*r.machine, 2 + i, 18), killed_by[i] != ' ') << i;
     r = finish_with(s, "wait 3\n", "killed_after");
-    EXPECT_EQ(text_at(*r.machine, kEga, 2, 18, 36), " YOU WERE KILLED BY THE BLOOD OF    ");
-    EXPECT_EQ(text_at(*r.machine, kEga, 10, 20, 16), "   THE ANCIENTS ");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 2, 18, 36), " YOU WERE KILLED BY THE BLOOD OF    ");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 10, 20, 16), "   THE ANCIENTS ");
     // The wipe's colour 2 everywhere but the text.
     EXPECT_EQ(r.machine->picture()[0], shown_colour(*r.machine, 2));
     EXPECT_EQ(r.machine->picture()[320 + 319], shown_colour(*r.machine, 2));
@@ -118,7 +118,7 @@ TEST(SCREENS_SUITE, KilledScreenNamesEveryKillerAndWaitsForAKey) {
             flow.killer = killer;
         };
         RunResult r = finish_with(s, "wait 0.2\n", "killer_text");
-        EXPECT_EQ(text_at(*r.machine, kEga, 22, 18, 16), names[killer]) << killer;
+        EXPECT_EQ(text_at(*r.machine, is_ega, 22, 18, 16), names[killer]) << killer;
         r = finish_with(s, "wait 5\n", "killer_waits");
         EXPECT_FALSE(game_returned()) << killer;
         r = finish_with(s, "wait 5\nkey K\nwait 0.5\n", "killer_key");

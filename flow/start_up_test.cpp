@@ -1,6 +1,6 @@
 // The CGA program from start-up to the world selection, in the headless host.
 #define START_UP_SUITE StartUpCga
-constexpr bool kEga = false;
+constexpr bool is_ega = false;
 #include "flow/start_up_test_cases.h"
 
 // The prompt shows palette 0; back from it, play goes on in the palette it

@@ -1,5 +1,5 @@
 // End-to-end cases of start-up, the world selection and the way out, run
-// by both builds' test programs: define START_UP_SUITE and kEga first.
+// by both builds' test programs: define START_UP_SUITE and is_ega first.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,10 +31,10 @@ struct Span {
 };
 constexpr Span title_spans[4] = {{14, 5, 11}, {11, 8, 18}, {13, 10, 14}, {4, 22, 32}};
 inline bool prompt_shown(const pc::Machine& m) {
-    return text_at(m, kEga, 10, 10, 22) == "MOUSE OR KEYBOARD[ M\\K";
+    return text_at(m, is_ega, 10, 10, 22) == "MOUSE OR KEYBOARD[ M\\K";
 }
 inline bool selection_shown(const pc::Machine& m) {
-    return text_at(m, kEga, 11, 5, 11) == "KESTRALUNDE" && text_at(m, kEga, 10, 23, 19) == "F10     EXIT TO DOS";
+    return text_at(m, is_ega, 11, 5, 11) == "KESTRALUNDE" && text_at(m, is_ega, 10, 23, 19) == "F10     EXIT TO DOS";
 }
 inline double seconds(const pc::Machine& m) { return double(m.now()) / 1e9; }
 
@@ -55,8 +55,8 @@ struct BannerSeen {
     std::string number;
     std::function<void(pc::Machine&)> watch() {
         return [this](pc::Machine& m) {
-            if (text_in_memory(m, kEga, 5, 8, 21) == "CREATING  KESTRALUNDE")
-                number = text_in_memory(m, kEga, 28, 8, 5);
+            if (text_in_memory(m, is_ega, 5, 8, 21) == "CREATING  KESTRALUNDE")
+                number = text_in_memory(m, is_ega, 28, 8, 5);
         };
     }
 };
@@ -80,17 +80,17 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
     for (int r = 0; r < 4; ++r) {
         for (int i = 0; texts[r][i]; ++i, t += 6)
             if (texts[r][i] != ' ') chars.push_back({title_spans[r].column + i, title_spans[r].row, t});
-        if (kEga) t += 6;
+        if (is_ega) t += 6;
     }
     FirstFrame prompt{prompt_shown};
     std::string typed[4];  // the records as shown when the last character came
     RunResult r = run(game_main, "wait 30\n", data, [&](pc::Machine& m) {
         for (Char& c : chars)
-            if (c.seen < 0 && char_at(m, kEga, c.column, c.row)) {
+            if (c.seen < 0 && char_at(m, is_ega, c.column, c.row)) {
                 c.seen = int64_t(m.frames());
                 if (&c == &chars.back())
                     for (int i = 0; i < 4; ++i)
-                        typed[i] = text_at(m, kEga, title_spans[i].column, title_spans[i].row, title_spans[i].length);
+                        typed[i] = text_at(m, is_ega, title_spans[i].column, title_spans[i].row, title_spans[i].length);
             }
         prompt.see(m);
     });
@@ -105,14 +105,14 @@ TEST(START_UP_SUITE, TitleTypesSixFramesACharacterAndStaysNineHundredFrames) {
     EXPECT_GE(prompt.frame - chars.back().seen, 900);
     EXPECT_LE(prompt.frame - chars.back().seen, 910);
     // The prompt is drawn over the clean title: the title text is gone.
-    EXPECT_EQ(text_at(*r.machine, kEga, 11, 8, 18), std::string(18, ' '));
+    EXPECT_EQ(text_at(*r.machine, is_ega, 11, 8, 18), std::string(18, ' '));
     EXPECT_TRUE(prompt_shown(*r.machine));
 }
 
 TEST(START_UP_SUITE, AKeyEndsTheTitleWaitAtOnce) {
     fs::path data = make_data_folder("title_key");
     FirstFrame prompt{prompt_shown};
-    FirstFrame typed{[](const pc::Machine& m) { return char_at(m, kEga, 35, 22) == 'M'; }};  // the last one
+    FirstFrame typed{[](const pc::Machine& m) { return char_at(m, is_ega, 35, 22) == 'M'; }};  // the last one
     // Typing takes under 8 seconds; the key comes 2 seconds into the wait.
     RunResult r = run(game_main, "wait 10\nkey Tab\nwait 2\n", data, [&](pc::Machine& m) {
         typed.see(m);
@@ -146,8 +146,8 @@ TEST(START_UP_SUITE, MWithAMouseDriverUsesTheMouse) {
 TEST(START_UP_SUITE, MWithoutAMouseDriverSaysSoFor500FramesAndGoesOnWithTheKeyboard) {
     fs::path data = make_data_folder("no_mouse");
     FirstFrame message{[](const pc::Machine& m) {
-        return text_at(m, kEga, 10, 14, 22) == "MOUSE DRIVER NOT FOUND" &&
-               text_at(m, kEga, 10, 16, 28) == "KEYBOARD CONTROL SUBSTITUTED";
+        return text_at(m, is_ega, 10, 14, 22) == "MOUSE DRIVER NOT FOUND" &&
+               text_at(m, is_ega, 10, 16, 28) == "KEYBOARD CONTROL SUBSTITUTED";
     }};
     FirstFrame selection{selection_shown};
     RunResult r = run(
@@ -172,11 +172,11 @@ TEST(START_UP_SUITE, SelectionShowsWorldOne) {
     fs::path data = make_data_folder("selection");
     RunResult r = run(game_main, to_selection, data);
     const pc::Machine& m = *r.machine;
-    EXPECT_EQ(text_at(m, kEga, 11, 5, 14), "KESTRALUNDE   ");
-    EXPECT_EQ(text_at(m, kEga, 25, 5, 5), "    1");
-    EXPECT_EQ(text_at(m, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
-    EXPECT_EQ(text_at(m, kEga, 2, 20, 36), "RETURN TO SELECT ANOTHER KESTRALUNDE");
-    EXPECT_EQ(text_at(m, kEga, 10, 23, 19), "F10     EXIT TO DOS");
+    EXPECT_EQ(text_at(m, is_ega, 11, 5, 14), "KESTRALUNDE   ");
+    EXPECT_EQ(text_at(m, is_ega, 25, 5, 5), "    1");
+    EXPECT_EQ(text_at(m, is_ega, 10, 18, 21), "SPACE BAR TO CONTINUE");
+    EXPECT_EQ(text_at(m, is_ega, 2, 20, 36), "RETURN TO SELECT ANOTHER KESTRALUNDE");
+    EXPECT_EQ(text_at(m, is_ega, 10, 23, 19), "F10     EXIT TO DOS");
     EXPECT_EQ(world.world_number, 1);
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);  // the motors are off after loading
 }
@@ -213,15 +213,15 @@ TEST(START_UP_SUITE, NumberEntry) {
         EXPECT_EQ(world.world_number, c.world);
         EXPECT_EQ(flow.best_world, 12);
         if (c.shown) {
-            EXPECT_EQ(text_at(m, kEga, 2, 18, 24), "INPUT NUMBER UP TO    12");
-            EXPECT_EQ(text_at(m, kEga, 29, 18, 5), c.shown);
+            EXPECT_EQ(text_at(m, is_ega, 2, 18, 24), "INPUT NUMBER UP TO    12");
+            EXPECT_EQ(text_at(m, is_ega, 29, 18, 5), c.shown);
         } else {
             // Back on the main display, with the number of the world.
-            EXPECT_EQ(text_at(m, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
+            EXPECT_EQ(text_at(m, is_ega, 10, 18, 21), "SPACE BAR TO CONTINUE");
             char field[6];
             format_number(c.world, field);
             field[5] = 0;
-            EXPECT_EQ(text_at(m, kEga, 25, 5, 5), field);
+            EXPECT_EQ(text_at(m, is_ega, 25, 5, 5), field);
         }
     }
 }
@@ -230,13 +230,13 @@ TEST(START_UP_SUITE, NumberEntry) {
 // is taken; closing the entry waits 35 frames before the main display.
 TEST(START_UP_SUITE, EntryWaitsAfterEachDigitAndAfterClosing) {
     fs::path data = make_data_folder("entry_waits", 50);
-    FirstFrame one{[](const pc::Machine& m) { return text_at(m, kEga, 29, 18, 5) == "    1"; }};
-    FirstFrame two{[](const pc::Machine& m) { return text_at(m, kEga, 29, 18, 5) == "   12"; }};
+    FirstFrame one{[](const pc::Machine& m) { return text_at(m, is_ega, 29, 18, 5) == "    1"; }};
+    FirstFrame two{[](const pc::Machine& m) { return text_at(m, is_ega, 29, 18, 5) == "   12"; }};
     FirstFrame closed{[&](const pc::Machine& m) {
-        return two.frame >= 0 && text_at(m, kEga, 2, 18, 18) == std::string(18, ' ');
+        return two.frame >= 0 && text_at(m, is_ega, 2, 18, 18) == std::string(18, ' ');
     }};
     FirstFrame main_display{[&](const pc::Machine& m) {
-        return closed.frame >= 0 && text_at(m, kEga, 10, 18, 21) == "SPACE BAR TO CONTINUE";
+        return closed.frame >= 0 && text_at(m, is_ega, 10, 18, 21) == "SPACE BAR TO CONTINUE";
     }};
     // The 2 comes 3 frames after the 1.
     RunResult r = run(game_main, std::string(to_selection) + "key Return\nwait 0.4\nkey 1\nkey 2\nwait 1\nkey Return\nwait 1.5\n",
@@ -272,7 +272,7 @@ TEST(START_UP_SUITE, DigitsTypedQuicklyAllArrive) {
         RunResult r = run(game_main, std::string(to_selection) + "key Return\nwait 0.4\ntype " + c.typed +
                                          "\nkey Return\nwait 2\n", data);
         EXPECT_EQ(world.world_number, c.world) << c.typed;
-        EXPECT_EQ(text_at(*r.machine, kEga, 10, 18, 21), "SPACE BAR TO CONTINUE");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 10, 18, 21), "SPACE BAR TO CONTINUE");
     }
 }
 
@@ -292,15 +292,15 @@ TEST(START_UP_SUITE, UnlockCodeOnlyAfterWorldOneIsSolved) {
     }, std::string(to_selection) + code + "key Return\nwait 0.5\n", data);
     EXPECT_EQ(flow.best_world, 9999);
     EXPECT_EQ(world.world_number, 1);  // 3705 was above the best world when typed
-    EXPECT_EQ(text_at(*r.machine, kEga, 2, 18, 24), "INPUT NUMBER UP TO  9999");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 2, 18, 24), "INPUT NUMBER UP TO  9999");
     EXPECT_EQ(stored_best_world(data), 12);  // only in memory
 }
 
 TEST(START_UP_SUITE, F10LeadsToTheQuitPromptAndAnyOtherKeyBack) {
     fs::path data = make_data_folder("quit_back");
     RunResult r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\n", data);
-    EXPECT_EQ(text_at(*r.machine, kEga, 5, 10, 23), "ESCAPE     TO QUIT GAME");
-    EXPECT_EQ(text_at(*r.machine, kEga, 5, 12, 30), "ANY KEY    TO CONTINUE PLAYING");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 5, 10, 23), "ESCAPE     TO QUIT GAME");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 5, 12, 30), "ANY KEY    TO CONTINUE PLAYING");
     EXPECT_FALSE(selection_shown(*r.machine));
 
     r = run(game_main, std::string(to_selection) + "key F10\nwait 0.5\nkey Space\nwait 0.5\n", data);
@@ -342,8 +342,8 @@ TEST(START_UP_SUITE, FailedProgressWriteRetriesOnSpace) {
         for (;;) pc::hlt();
     };
     RunResult r = run(solve_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\n", data);
-    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
-    EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
     EXPECT_NE(flow.game_result, 0x77);
     EXPECT_EQ(stored_best_world(data), 7);
 
@@ -374,14 +374,14 @@ TEST(START_UP_SUITE, FailedRecordReadShowsTheDiskErrorAndSpaceRetries) {
     fs::path data = make_data_folder("record");
     std::string to_error = std::string(to_selection) + "fail F.BIN read\nkey Space\nwait 0.5\n";
     RunResult r = run(game_main, to_error + "key Return\nkey 1\nwait 0.5\n", data);
-    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
-    EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
 
     // Space: the creation banner again, the same world, and on into the game.
     BannerSeen banner;
     r = run(game_main, to_error + "key Space\nwait 0.5\n", data, banner.watch());
     EXPECT_EQ(banner.number, "    1");
-    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+    EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), std::string(24, ' '));
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
 
     // Esc ends the game; the selection comes back.
@@ -407,7 +407,7 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
             bytes.resize(c.keep);
             write_bytes(data / c.file, bytes);
         }
-        bool ours = std::string(c.file) != (kEga ? "J.BIN" : "E.BIN") && std::string(c.file) != (kEga ? "K.BIN" : "H.BIN");
+        bool ours = std::string(c.file) != (is_ega ? "J.BIN" : "E.BIN") && std::string(c.file) != (is_ega ? "K.BIN" : "H.BIN");
         RunResult r = run([] {
             VideoWatch::install();
             game_main();
@@ -422,7 +422,7 @@ TEST(START_UP_SUITE, MissingShortOrDamagedDataFileEndsWithCodeOne) {
         // The screen was never touched: no mode was set, nothing taken over.
         EXPECT_FALSE(VideoWatch::mode_set());
         expect_machine_put_back(m);
-        if (kEga) {
+        if (is_ega) {
             EXPECT_NE(m.ega().palette(1), 0x06);  // the game's palette was never set
         }
     }
@@ -551,14 +551,14 @@ TEST(START_UP_SUITE, ShortRecordOrBitmapReadIsADiskError) {
             game_main();
         };
         RunResult r = run(game, start_world_script(c.world), data);
-        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
-        EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
 
         shorten = &c;
         BannerSeen banner;
         r = run(game, start_world_script(c.world) + "key Space\nwait 0.5\n", data, banner.watch());
         EXPECT_FALSE(banner.number.empty());
-        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), std::string(24, ' '));
         size_t reads = std::count_if(DosWatch::seeks.begin(), DosWatch::seeks.end(),
                                      [&](const DosWatch::Seek& s) { return s.file == c.file && s.offset < 40960; });
         EXPECT_EQ(reads, 2u);  // the short read and the retry
@@ -605,8 +605,8 @@ TEST(START_UP_SUITE, DamagedRecordIsADiskError) {
         // Damaged on every read: the error screen stays, Space or not.
         spoilt_reads = 1000;
         RunResult r = run(game, start_world_script(3) + "key Space\nwait 0.5\nkey Return\nwait 0.5\n", data);
-        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
-        EXPECT_EQ(text_at(*r.machine, kEga, 10, 10, 20), "PRESS SPACE TO RETRY");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
         EXPECT_EQ(record_reads(), 2);
 
         // Damaged once: Space reads it again, the world is built, and Esc
@@ -615,7 +615,7 @@ TEST(START_UP_SUITE, DamagedRecordIsADiskError) {
         BannerSeen banner;
         r = run(game, start_world_script(3) + "key Space\nwait 0.5\n", data, banner.watch());
         EXPECT_EQ(banner.number, "    3");
-        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), std::string(24, ' '));
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), std::string(24, ' '));
         EXPECT_EQ(record_reads(), 2);
         EXPECT_EQ(world.map[world.obelisk_cell] & 0xF0, 0xD0);
         EXPECT_GT(world.land_cell_count, 0);
@@ -643,14 +643,14 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
                            "fail G.BIN read\nkey Space\nwait 0.5\n";
     RunResult r = run(game_main, to_error, data);
     EXPECT_EQ(world.world_number, 5);
-    EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+    EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
 
     r = run(game_main, to_error + "key Return\nwait 0.5\n" + end_game, data);
-    if (kEga) {
+    if (is_ega) {
         EXPECT_TRUE(selection_shown(*r.machine));  // the game was played and ended
         EXPECT_EQ(r.machine->port_3f2(), 0x0F);
     } else {
-        EXPECT_EQ(text_at(*r.machine, kEga, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
     }
 
     BannerSeen banner;
@@ -675,9 +675,9 @@ TEST(START_UP_SUITE, KilledTextNamesTheKiller) {
             print_killed_text();
             for (;;) pc::hlt();
         }, "wait 0.5\n", data);
-        EXPECT_EQ(text_at(*r.machine, kEga, 2, 18, 20), " YOU WERE KILLED BY ");
-        EXPECT_EQ(text_at(*r.machine, kEga, 22, 18, 16), names[k]);
-        EXPECT_EQ(text_at(*r.machine, kEga, 10, 20, 16), k == 5 ? "   THE ANCIENTS " : std::string(16, ' '));
+        EXPECT_EQ(text_at(*r.machine, is_ega, 2, 18, 20), " YOU WERE KILLED BY ");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 22, 18, 16), names[k]);
+        EXPECT_EQ(text_at(*r.machine, is_ega, 10, 20, 16), k == 5 ? "   THE ANCIENTS " : std::string(16, ' '));
     }
 }
 
@@ -701,13 +701,13 @@ TEST(START_UP_SUITE, AKilledGameEndsOnAClearScreen) {
     EXPECT_EQ(flow.map_no_wait, 0);
     const pc::Picture& p = r.machine->picture();
     EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](uint32_t c) { return c == pc::kRgbiColours[0]; }));
-    EXPECT_EQ(char_at(*r.machine, kEga, 22, 18), 0);
+    EXPECT_EQ(char_at(*r.machine, is_ega, 22, 18), 0);
 }
 
 // The program as a player starts it: host::run with its options, the
 // build's own data files and artwork.
 TEST(START_UP_SUITE, RunsThroughTheHostEntryWithTheBuildsData) {
-    fs::path data = fs::path(KL_BINARY_DIR) / "flow_test_data" / (kEga ? "real_ega" : "real_cga");
+    fs::path data = fs::path(KL_BINARY_DIR) / "flow_test_data" / (is_ega ? "real_ega" : "real_cga");
     fs::remove_all(data);
     fs::create_directories(data);
     for (const auto& f : fs::directory_iterator(KL_DATA_DIR)) fs::copy_file(f.path(), data / f.path().filename());
@@ -715,7 +715,7 @@ TEST(START_UP_SUITE, RunsThroughTheHostEntryWithTheBuildsData) {
     fs::path shot = data / "selection.png";
     fs::path script = data / "script.txt";
     std::ofstream(script) << to_selection << "shot " << shot.string() << "\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
-    std::string program = kEga ? "play_ega" : "play_cga";
+    std::string program = is_ega ? "play_ega" : "play_cga";
     std::vector<std::string> args = {program, "--headless", script.string(), "--data", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

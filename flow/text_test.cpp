@@ -53,5 +53,5 @@ TEST(Text, TextRecordsAreColumnRowCharactersDollar) {
 }  // namespace
 
 #define TEXT_SUITE TextCga
-constexpr bool kEga = false;
+constexpr bool is_ega = false;
 #include "flow/text_test_cases.h"

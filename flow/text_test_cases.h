@@ -1,5 +1,5 @@
 // Cases of print_text and print_number through each build's own drawing,
-// run by both builds' test programs. Define TEXT_SUITE, kEga and
+// run by both builds' test programs. Define TEXT_SUITE, is_ega and
 // shown_colour(machine, colour value) (what a pixel of that value shows)
 // first.
 #pragma once
@@ -45,8 +45,8 @@ TEST(TEXT_SUITE, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
     EXPECT_EQ(next[2], records + sizeof records);
     const pc::Machine& m = *r.machine;
     const uint32_t black = shown_colour(m, 0), title = shown_colour(m, title_colour);
-    EXPECT_EQ(text_at(m, kEga, 0, 0, 5), "A??  ");  // '?' and ':' are one glyph
-    EXPECT_EQ(text_at(m, kEga, 25, 4, 5), "    0");
+    EXPECT_EQ(text_at(m, is_ega, 0, 0, 5), "A??  ");  // '?' and ':' are one glyph
+    EXPECT_EQ(text_at(m, is_ega, 25, 4, 5), "    0");
     // An opaque blank (space and '@') is colour 0 over the whole 8 x 10
     // cell; an opaque glyph blanks its own clear lines 8 and 9.
     for (int x = 24; x < 40; ++x)
@@ -60,13 +60,13 @@ TEST(TEXT_SUITE, PrintsOpaqueAndOverlaidAndReturnsPastTheDollar) {
     // An overlaid glyph leaves the title under its clear pixels: line 0 of
     // 'Z' (glyph 37) is 10100101, lines 8 and 9 are clear; an overlaid space
     // draws nothing at all.
-    EXPECT_EQ(text_at(m, kEga, 10, 2, 1), "Z");
+    EXPECT_EQ(text_at(m, is_ega, 10, 2, 1), "Z");
     EXPECT_EQ(pixel(m, 81, 16), title);
     EXPECT_NE(pixel(m, 80, 16), title);
     EXPECT_EQ(pixel(m, 83, 16 + 9), title);
     for (int x = 88; x < 96; ++x)
         for (int y = 16; y < 26; ++y) EXPECT_EQ(pixel(m, x, y), title) << x << "," << y;
-    if (kEga) {
+    if (is_ega) {
         EXPECT_EQ(r.machine->ega().start_address(), 0) << "text goes to page 0, which stays shown";
     }
 }
@@ -95,6 +95,6 @@ TEST(TEXT_SUITE, SlowTextWaitsSixFramesACharacter) {
             frames = int64_t(pc::Machine::current().frames() - before);
             for (;;) pc::hlt();
         }, "wait 2\n", data);
-        EXPECT_EQ(frames, kEga ? c.ega_frames : c.cga_frames) << '"' << c.text << '"';
+        EXPECT_EQ(frames, is_ega ? c.ega_frames : c.cga_frames) << '"' << c.text << '"';
     }
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr TextRecord kEscape{5, 10, "ESCAPE     TO QUIT GAME"};
-constexpr TextRecord kAnyKey{5, 12, "ANY KEY    TO CONTINUE PLAYING"};
+constexpr TextRecord escape_text{5, 10, "ESCAPE     TO QUIT GAME"};
+constexpr TextRecord any_key_text{5, 12, "ANY KEY    TO CONTINUE PLAYING"};
 
 void after_killed() {
     flow.map_no_wait = 1;
@@ -72,8 +72,8 @@ void finish_game() {
 
 bool quit_prompt() {
     clear_for_quit_prompt();
-    print_text(kEscape.bytes);
-    print_text(kAnyKey.bytes);
+    print_text(escape_text.bytes);
+    print_text(any_key_text.bytes);
     if (wait_for_input() == input_esc) return true;
     leave_quit_prompt();
     return false;

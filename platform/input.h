@@ -7,25 +7,23 @@
 #include "pc/pc.h"
 
 // The input codes: one byte per key press (0 = nothing pending).
-enum : uint8_t {
-    input_left = 0x01,
-    input_right = 0x02,
-    input_up = 0x03,
-    input_down = 0x04,
-    input_return = 0x05,
-    input_semicolon = 0x08,
-    input_esc = 0x09,
-    input_space = 0x0A,
-    input_tab = 0x0B,
-    input_backspace = 0x82,
-    input_f1 = 0xF1,
-    input_f2 = 0xF2,
-    input_f3 = 0xF3,
-    input_f5 = 0xF5,
-    input_f6 = 0xF6,
-    input_f7 = 0xF7,
-    input_f10 = 0xFA,
-};
+constexpr uint8_t input_left = 0x01;
+constexpr uint8_t input_right = 0x02;
+constexpr uint8_t input_up = 0x03;
+constexpr uint8_t input_down = 0x04;
+constexpr uint8_t input_return = 0x05;
+constexpr uint8_t input_semicolon = 0x08;
+constexpr uint8_t input_esc = 0x09;
+constexpr uint8_t input_space = 0x0A;
+constexpr uint8_t input_tab = 0x0B;
+constexpr uint8_t input_backspace = 0x82;
+constexpr uint8_t input_f1 = 0xF1;
+constexpr uint8_t input_f2 = 0xF2;
+constexpr uint8_t input_f3 = 0xF3;
+constexpr uint8_t input_f5 = 0xF5;
+constexpr uint8_t input_f6 = 0xF6;
+constexpr uint8_t input_f7 = 0xF7;
+constexpr uint8_t input_f10 = 0xFA;
 
 // The letter keys other than Z and X give their capital letter's character
 // code: 'A'..'Y' without 'X'.

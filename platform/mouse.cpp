@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr TextRecord kNoDriver{10, 14, "MOUSE DRIVER NOT FOUND"};
-constexpr TextRecord kSubstituted{10, 16, "KEYBOARD CONTROL SUBSTITUTED"};
+constexpr TextRecord no_driver_text{10, 14, "MOUSE DRIVER NOT FOUND"};
+constexpr TextRecord substituted_text{10, 16, "KEYBOARD CONTROL SUBSTITUTED"};
 
 void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
     pc::Regs r;
@@ -40,8 +40,8 @@ void init_mouse() {
     }
     platform.mouse_in_use = 0;
     with_overlay([] {
-        print_text(kNoDriver.bytes);
-        print_text(kSubstituted.bytes);
+        print_text(no_driver_text.bytes);
+        print_text(substituted_text.bytes);
     });
     wait_frames(500);
 }

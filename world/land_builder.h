@@ -10,14 +10,12 @@
 
 #include <cstdint>
 
-enum : uint8_t {
-    raw_sea = 0,
-    raw_coast = 1,
-    raw_land = 3,
-    mark_earlier = 0x80,
-    mark_outline = 0x40,
-    mark_fill = 0x20,
-};
+constexpr uint8_t raw_sea = 0;
+constexpr uint8_t raw_coast = 1;
+constexpr uint8_t raw_land = 3;
+constexpr uint8_t mark_earlier = 0x80;
+constexpr uint8_t mark_outline = 0x40;
+constexpr uint8_t mark_fill = 0x20;
 
 // The builder settles only the cells each shape changed. Set, it sweeps the
 // whole map after every shape and reads all eight neighbours each time, as

@@ -11,35 +11,29 @@
 #include <cstdint>
 
 // Terrain codes (bit 2 set = clean ground, bit 1 set = land).
-enum : uint8_t {
-    terrain_blooded_sea = 0,
-    terrain_blooded_quicksand = 1,
-    terrain_sea = 4,
-    terrain_quicksand = 5,
-    terrain_land_even = 6,  // row + column even
-    terrain_land_odd = 7,   // row + column odd
-};
+constexpr uint8_t terrain_blooded_sea = 0;
+constexpr uint8_t terrain_blooded_quicksand = 1;
+constexpr uint8_t terrain_sea = 4;
+constexpr uint8_t terrain_quicksand = 5;
+constexpr uint8_t terrain_land_even = 6;  // row + column even
+constexpr uint8_t terrain_land_odd = 7;  // row + column odd
 
-enum : uint8_t {
-    cell_terrain_bits = 0x07,
-    cell_clean_bit = 0x04,
-    cell_land_bit = 0x02,
-    cell_queued_bit = 0x08,
-    cell_object_bits = 0x70,
-    cell_object_present = 0x80,
-};
+constexpr uint8_t cell_terrain_bits = 0x07;
+constexpr uint8_t cell_clean_bit = 0x04;
+constexpr uint8_t cell_land_bit = 0x02;
+constexpr uint8_t cell_queued_bit = 0x08;
+constexpr uint8_t cell_object_bits = 0x70;
+constexpr uint8_t cell_object_present = 0x80;
 
 // Object codes (bits 4-6 with bit 7 set).
-enum : uint8_t {
-    object_tree = 0,
-    object_necromancer = 1,
-    object_energy_token = 2,
-    object_egg = 3,
-    object_stone = 4,
-    object_obelisk = 5,
-    object_soul = 6,
-    object_palm = 7,
-};
+constexpr uint8_t object_tree = 0;
+constexpr uint8_t object_necromancer = 1;
+constexpr uint8_t object_energy_token = 2;
+constexpr uint8_t object_egg = 3;
+constexpr uint8_t object_stone = 4;
+constexpr uint8_t object_obelisk = 5;
+constexpr uint8_t object_soul = 6;
+constexpr uint8_t object_palm = 7;
 
 // The cell-byte bits that mark an object of a given code.
 constexpr uint8_t object_bits(uint8_t code) { return uint8_t(0x80 | (code << 4)); }

@@ -12,7 +12,7 @@ uint32_t shown_colour(const pc::Machine&, int value) { return pc::Ega::rgb_of(eg
 }  // namespace
 
 #define SCREENS_SUITE ScreensEga
-constexpr bool kEga = true;
+constexpr bool is_ega = true;
 #include "flow/screens_test_cases.h"
 
 #include <vector>

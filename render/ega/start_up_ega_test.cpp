@@ -1,6 +1,6 @@
 // The EGA program from start-up to the world selection, in the headless host.
 #define START_UP_SUITE StartUpEga
-constexpr bool kEga = true;
+constexpr bool is_ega = true;
 #include "flow/start_up_test_cases.h"
 
 #include "flow/text.h"

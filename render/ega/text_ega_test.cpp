@@ -14,5 +14,5 @@ uint32_t shown_colour(const pc::Machine&, int value) { return pc::Ega::rgb_of(eg
 }  // namespace
 
 #define TEXT_SUITE TextEga
-constexpr bool kEga = true;
+constexpr bool is_ega = true;
 #include "flow/text_test_cases.h"
