@@ -132,6 +132,12 @@ private:
 
 }  // namespace
 
+std::string window_title(const std::string& program) {
+    if (program == "play_ega") return "Kestralunde (EGA)";
+    if (program == "play_cga") return "Kestralunde (CGA)";
+    return "Kestralunde: " + program;
+}
+
 SdlHost::SdlHost(std::string title)
     : title_(std::move(title)), synth_(kAudioRate), audio_clock_(kAudioDelay) {}
 
@@ -163,7 +169,7 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(window_title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kLogicalWidth * kInitialScale, kLogicalHeight * kInitialScale,
                                SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = make_renderer(window_);

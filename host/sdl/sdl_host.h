@@ -24,8 +24,12 @@
 
 namespace host {
 
+// The window's title: the game's name and the build ("Kestralunde (EGA)").
+std::string window_title(const std::string& program);
+
 class SdlHost : public pc::Host {
 public:
+    // `title`: the program's name, which its lines on the terminal begin with.
     explicit SdlHost(std::string title);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;

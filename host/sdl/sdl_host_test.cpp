@@ -207,4 +207,10 @@ TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0) {
 }
 
 }  // namespace
+TEST(WindowTitle, NamesTheGameAndItsBuild) {
+    EXPECT_EQ(window_title("play_ega"), "Kestralunde (EGA)");
+    EXPECT_EQ(window_title("play_cga"), "Kestralunde (CGA)");
+    EXPECT_EQ(window_title("pc_demo"), "Kestralunde: pc_demo");
+}
+
 }  // namespace host
