@@ -123,10 +123,11 @@ Nanos Machine::next_event() const {
     return std::max(t, now_);
 }
 
-// What a CPU that waits for an interrupt (hlt, or a frame's drawing time)
-// lets the host sleep until: the next interrupt (timer, keyboard), or the
-// next retrace when it brings a new picture. A retrace that shows the
-// picture again is taken on the way, at its own time, without a wake.
+// What a waiting CPU (hlt, a frame's drawing time, a retrace poll between
+// its edges) lets the host sleep until: the next interrupt (timer,
+// keyboard), or the next retrace when it brings a new picture. The top of
+// a frame's lines, and a retrace that shows the picture again, are taken
+// on the way, at their own time, without a wake.
 Nanos Machine::next_wake() const {
     Nanos t = std::min(pit_.next_irq0(), keyboard_.next_event());
     if (video_bios_.frame_differs()) {
@@ -234,9 +235,12 @@ uint8_t Machine::read_status() {
             last_status_ = was ? 0x01 : 0x09;
             return last_status_;
         }
+        // The host is woken for the change and for what hlt wakes for; the
+        // top of a frame's lines, and a frame that brings nothing new, pass
+        // on the way.
         const Nanos change = next_retrace_change(now_);
         while (now_ < change) {
-            wait_for(std::min(change, next_event()));
+            wait_for(std::min(change, next_wake()));
             deliver_pending();
         }
     }

@@ -656,6 +656,40 @@ TEST_F(MachineTest, FirstStatusReadOfANewWaitDoesNotWait) {
     EXPECT_GT(m.now(), 0u);
 }
 
+// The host is woken for the two edges a frame's poll waits for and for
+// each tick, nothing else: taking a frame's content at the top of its
+// lines, and showing a frame that brings nothing new, happen on the way.
+TEST_F(MachineTest, ARetracePollWakesTheHostOnlyForItsEdgesAndTheTicks) {
+    poke_vector(0x08, code_address(counting_timer));
+    out8(0x43, 0x36);
+    out8(0x40, uint8_t(23850));
+    out8(0x40, uint8_t(23850 >> 8));
+    struct DeadlineHost : FakeHost {
+        void wait(Machine& m, Nanos deadline) override {
+            deadlines.push_back(deadline);
+            FakeHost::wait(m, deadline);
+        }
+        std::vector<Nanos> deadlines;
+    } waits;
+    m.set_host(&waits);
+    for (const uint8_t mode : {0x04, 0x0D}) {
+        SCOPED_TRACE(int(mode));
+        set_mode(mode);
+        wait_retrace();
+        wait_retrace();
+        waits.deadlines.clear();
+        g.ticks = 0;
+        const uint64_t frames = m.frames(), changes = m.picture_changes();
+        constexpr int kFrames = 60;
+        for (int i = 0; i < kFrames; ++i) wait_retrace();
+        EXPECT_EQ(m.frames(), frames + kFrames);
+        EXPECT_EQ(m.picture_changes(), changes) << "a still screen";
+        EXPECT_GT(g.ticks, 45);
+        EXPECT_EQ(waits.deadlines.size(), size_t(2 * kFrames + g.ticks));
+    }
+    m.set_host(&host);
+}
+
 TEST_F(MachineTest, TicksKeepTheirTimeDuringARetracePoll) {
     set_mode(0x0D);
     while (m.now() < 10 * kSecond) wait_retrace();

@@ -41,6 +41,7 @@ void WebHost::start(pc::Machine& m) {
     origin_ms_ = page::now_ms() - double(m.now()) / 1e6;
     last_pump_ms_ = page::now_ms();
     picture_.show(m.picture());
+    shown_changes_ = m.picture_changes();
 }
 
 pc::Nanos WebHost::wall_pc() const {
@@ -156,9 +157,13 @@ void WebHost::update_mouse(pc::Machine& m) {
     page::want_mouse(want);
 }
 
+// A frame that shows the picture again costs nothing here: the machine
+// counts the frames that changed it.
 void WebHost::frame(pc::Machine& m) {
     take_sound(m);
     update_mouse(m);
+    if (m.picture_changes() == shown_changes_) return;
+    shown_changes_ = m.picture_changes();
     picture_.show(m.picture());
 }
 

@@ -64,6 +64,7 @@ private:
     void take_sound(pc::Machine& m);
 
     PagePicture picture_;
+    uint64_t shown_changes_ = 0;  // the machine's picture_changes() when shown
     double origin_ms_ = 0;  // PC time 0 on the page's clock
     double last_pump_ms_ = 0;
     std::set<std::string> held_;  // keys pressed into the machine, by code

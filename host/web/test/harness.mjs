@@ -74,9 +74,34 @@ export async function openPage(browser, url, { width = 1000, height = 820 } = {}
 
 // Waits until the page's kestralunde object says `predicate` (a function
 // body over `kl`), checking every 50 ms, for at most `ms`.
+// A program that ends first fails it at once. Either failure says what the
+// page says: its state, the exit code and the lines below the picture.
 export async function until(page, predicate, ms = 30000) {
-  await page.waitForFunction(`(() => { const kl = window.kestralunde; return !!kl && (${predicate}); })()`,
-                             null, { timeout: ms, polling: 50 });
+  const check = `(() => { const kl = window.kestralunde; return !!kl && (${predicate}); })()`;
+  try {
+    await page.waitForFunction(`${check} || (!!window.kestralunde && window.kestralunde.state === 'ended')`,
+                               null, { timeout: ms, polling: 50 });
+  } catch (error) {
+    if (error.name !== "TimeoutError") throw error;
+    throw new Error(`the page never came to ${predicate} in ${ms} ms: ${await pageSays(page)}`, { cause: error });
+  }
+  if (!(await page.evaluate(check)))
+    throw new Error(`the program ended before ${predicate}: ${await pageSays(page)}`);
+}
+
+// The page's state, exit code and lines, for a failure's message.
+export async function pageSays(page) {
+  try {
+    const s = await page.evaluate(() => {
+      const kl = window.kestralunde;
+      return kl ? { state: kl.state, exitCode: kl.exitCode, shown: kl.shown, lines: kl.lines } : null;
+    });
+    if (!s) return "no program on the page";
+    return `state ${s.state}, exit code ${s.exitCode}, ${s.shown} pictures shown, lines: ` +
+           (s.lines.length ? s.lines.map(l => JSON.stringify(l)).join(" ") : "none");
+  } catch (error) {
+    return "the page cannot be asked (" + error.message + ")";
+  }
 }
 
 // Waits until the canvas has stood still (no new picture) for `stillMs`.

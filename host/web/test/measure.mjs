@@ -67,11 +67,17 @@ await h.whenStill(page, 2000);
 await page.keyboard.down("ArrowRight");
 await new Promise(r => setTimeout(r, 3000));
 const s0 = await page.evaluate(() => window.kestralunde.shown), c1 = cpuSeconds(browserPid), t1 = Date.now();
+const q0 = await turns();
 await new Promise(r => setTimeout(r, 10000));
 const s1 = await page.evaluate(() => window.kestralunde.shown), wall = (Date.now() - t1) / 1000;
+const q1 = await turns();
 await page.keyboard.up("ArrowRight");
+// The game is awake while it draws (and while the turn's picture goes to
+// the canvas): what is left of the period's drawing time is the margin.
 console.log(`play_${program}: world 1 turning: ${((s1 - s0) / wall).toFixed(1)} pictures a second, ` +
-            `${((cpuSeconds(browserPid) - c1) / wall * 100).toFixed(1)} % of a core`);
+            `${((cpuSeconds(browserPid) - c1) / wall * 100).toFixed(1)} % of a core; ` +
+            `the game awake ${((q1.awake - q0.awake) / wall / 10).toFixed(1)} % of the time, ` +
+            `${((q1.sleeps - q0.sleeps) / wall).toFixed(0)} turns a second`);
 await page.screenshot({ path: `/tmp/kl_turning_${program}.png` });
 await browser.close();
 await server.close();

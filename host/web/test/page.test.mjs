@@ -234,7 +234,11 @@ describe("progress in the browser's storage", { skip }, () => {
       assert.equal(h.differing(await h.pageShot(page, "after.png"), solved.shots["after.png"].pixels), 0,
                    "the solved game ends as in the headless host");
 
-      // Played by hand after a reload, and again in a tab of its own.
+      // Played by hand after a reload, and again in a tab of its own. The
+      // reload is of the game's own address: one that names a script runs
+      // the script again, and ends showing the screen asked for here.
+      await page.goto(server.url + "?program=cga");
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
       for (const how of ["reload", "new tab"]) {
         let tab = page;
         if (how === "reload") await page.reload();
@@ -243,7 +247,7 @@ describe("progress in the browser's storage", { skip }, () => {
           tab = await context.newPage();
           await tab.goto(server.url + "?program=cga");
         }
-        await h.until(tab, "kl.state === 'running' && kl.shown > 0");
+        await h.until(tab, "kl.state === 'running' && kl.shown > 0 && !kl.script");
         await h.whenStill(tab);
         await tab.keyboard.press("Space");
         await h.whenStill(tab);
@@ -256,6 +260,8 @@ describe("progress in the browser's storage", { skip }, () => {
         await tab.keyboard.press("Enter");
         await h.whenStill(tab);
         await assertCanvasShows(tab, two.pixels, `world 2 asked for after a ${how}`);
+        assert.equal(await tab.evaluate(() => window.kestralunde.state), "running",
+                     `the game is played by hand after a ${how}: ${await h.pageSays(tab)}`);
       }
     } finally {
       await context.close();
