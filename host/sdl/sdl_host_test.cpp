@@ -188,22 +188,31 @@ TEST_F(WindowInput, MotionIsTheGamesOnlyOnceItUsesTheMouse) {
     EXPECT_EQ(motion(), Motion(10, 4));
 }
 
-TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0) {
-    for (SDL_EventType how : {SDL_QUIT, SDL_WINDOWEVENT}) {
-        if (how == SDL_QUIT) {
-            SDL_Event e{};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        } else {
-            push_window(SDL_WINDOWEVENT_CLOSE);
-        }
-        try {
-            take_events();
-            ADD_FAILURE() << "the program goes on";
-        } catch (const pc::ProgramExit& e) {
-            EXPECT_EQ(e.code, 0);
-        }
+// Closing the window ends the program with code 0 at its next wait, after
+// one more turn (as a script's end does, so that a replay ends the same).
+void expect_closing_ends_at_the_next_wait(pc::Machine& m, SdlHost& h) {
+    const pc::Nanos before = m.now();
+    h.wait(m, m.now() + 30 * ms);
+    EXPECT_GT(m.now(), before);
+    EXPECT_LT(m.now(), before + 30 * ms) << "the close ends the wait";
+    try {
+        h.wait(m, m.now() + 30 * ms);
+        ADD_FAILURE() << "the program goes on";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.code, 0);
     }
+}
+
+TEST_F(WindowInput, AQuitEventEndsTheProgramWithCode0AfterOneMoreTurn) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    expect_closing_ends_at_the_next_wait(m, h);
+}
+
+TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0AfterOneMoreTurn) {
+    push_window(SDL_WINDOWEVENT_CLOSE);
+    expect_closing_ends_at_the_next_wait(m, h);
 }
 
 }  // namespace
