@@ -81,9 +81,8 @@ void RecordingWriter::write_text(const std::string& text) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = n < 0 ? errno : EIO;
-            if (ftruncate(fd_, length_) != 0) {
-                // The part of a line left behind stays; it is the last.
-            }
+            // Should even this fail, the part of a line left is the last.
+            [[maybe_unused]] int taken_back = ftruncate(fd_, length_);
             return;
         }
         done += size_t(n);

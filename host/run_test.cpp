@@ -88,7 +88,7 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
         std::string said;  // a part of the line
     } cases[] = {
         {dir.path.string(), "is a folder, not a script"},
-        {"/dev/zero", "longer than 4 MiB"},
+        {"/dev/zero", "longer than 64 MiB"},
         {dir.write("control.txt", "wait 1\nkey \x1B]0;title\x07\n"), "control.txt:2: a control character (0x1B)"},
         {dir.write("week.txt", "wait 1\nwait 700000\n"), "week.txt:2: the script would run past a week"},
         {dir.write("word.txt", "wait 1\n" + std::string(1 << 20, 'w') + "\n"), "word.txt:2: unknown command \"www"},

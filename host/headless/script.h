@@ -82,9 +82,10 @@ struct ScriptParse {
 
 constexpr pc::Nanos kKeyHold = 50'000'000;
 // The longest a script may run, and its largest size: more than anyone
-// means (a day's recorded play is well under a megabyte).
+// means (a recording takes some 4 KB a second while the mouse moves all the
+// time, 3.5 MB in a quarter of an hour; 64 MiB hold hours of it).
 constexpr pc::Nanos kMaxScriptTime = 7 * 24 * 3600 * pc::kSecond;
-constexpr size_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxScriptBytes = 64u << 20;
 
 ScriptParse parse_script(const std::string& text);
 // Reads and parses a file; a file that cannot be read (a folder, a read
