@@ -53,10 +53,19 @@ std::map<std::string, std::string> world_start(int world) {
 }
 
 // A player at a virtual display: each step runs at its second after the
-// game started, through xdotool.
+// game's window came up, through xdotool.
 class Player {
 public:
     explicit Player(std::string display) : display_(std::move(display)), start_(Clock::now()) {}
+    // Waits for the window (its title is the program's) and gives it the
+    // keyboard; the game's clock started about then.
+    void find_window(const std::string& title) {
+        EXPECT_EQ(shell("DISPLAY=" + display_ + " timeout 30 xdotool search --sync --name " + title +
+                        " windowfocus %1 > /dev/null 2>&1"),
+                  0)
+            << "no window " << title;
+        start_ = Clock::now();
+    }
     void at(double seconds, const std::string& xdotool_args) {
         std::this_thread::sleep_until(start_ + std::chrono::microseconds(int64_t(seconds * 1e6)));
         EXPECT_EQ(shell("DISPLAY=" + display_ + " xdotool " + xdotool_args + " > /dev/null 2>&1"), 0)
@@ -72,14 +81,15 @@ private:
 };
 
 // Up to the first view of world 1 with the mouse: Space while the title
-// types, M at the question (more than once: one that comes while the title
-// still types is taken by the title), Space at the selection. The view is
-// there by about 14 s.
+// types (the question comes when it is typed, about 8 s on), M at the
+// question (more than once: one that comes while the title still types is
+// taken by the title), Space at the selection. The view is there by about
+// 12.5 s after the window came up.
 void enter_world_1(Player& p) {
-    p.at(1.5, "search --sync --name game_state_ windowfocus %1");
-    p.at(2.0, "key space");
-    for (double t : {10.0, 10.7, 11.4}) p.at(t, "key m");
-    p.at(12.5, "key space");
+    p.find_window("game_state_");
+    p.at(0.5, "key space");
+    for (double t : {8.5, 9.2, 9.9}) p.at(t, "key m");
+    p.at(11.0, "key space");
 }
 
 struct Session {
@@ -158,21 +168,21 @@ TEST_P(WindowReplay, AGamePlayedInTheWindowReplaysHeadlessToTheSameEnd) {
     Player p(x.display());
     enter_world_1(p);
     // Pointer mode: the pointer goes right and down.
-    for (int i = 0; i < 5; ++i) p.at(15.0 + 0.05 * i, "mousemove_relative -- 6 4");
+    for (int i = 0; i < 5; ++i) p.at(13.5 + 0.05 * i, "mousemove_relative -- 6 4");
     // Look mode (Return, a mode toggle): the mouse turns the view.
-    p.at(16.0, "key Return");
-    for (int i = 0; i < 6; ++i) p.at(16.4 + 0.04 * i, "mousemove_relative -- -9 0");
-    p.at(17.2, "key Return");
+    p.at(14.5, "key Return");
+    for (int i = 0; i < 6; ++i) p.at(14.9 + 0.04 * i, "mousemove_relative -- -9 0");
+    p.at(15.7, "key Return");
     // A journey: the pointer onto the land nearer by, a click.
-    p.at(17.7, "mousemove_relative -- 0 40");
-    p.at(18.2, "click 1");
+    p.at(16.2, "mousemove_relative -- 0 40");
+    p.at(16.7, "click 1");
     // The map (F2), its picture, back; the view's picture; the window
     // closed.
-    p.at(20.0, "key F2");
-    p.at(21.2, "key ctrl+F5");
-    p.at(21.8, "key space");
-    p.at(23.0, "key ctrl+F5");
-    p.sleep_until(23.6);
+    p.at(18.5, "key F2");
+    p.at(19.7, "key ctrl+F5");
+    p.at(20.3, "key space");
+    p.at(21.5, "key ctrl+F5");
+    p.sleep_until(22.1);
     kill(game, SIGTERM);  // SDL makes it the window's close
     ASSERT_EQ(wait_for(game, 20000ms), 0) << read_file(s.output);
 
@@ -229,11 +239,11 @@ TEST_P(WindowReplay, ARecordingCutShortByAKillReplaysUpToItsCut) {
                        s.env, s.output);
     Player p(x.display());
     enter_world_1(p);
-    for (int i = 0; i < 4; ++i) p.at(15.0 + 0.05 * i, "mousemove_relative -- -7 3");
-    p.at(15.6, "key F3");  // turn about
-    p.at(16.6, "key ctrl+F5");
-    p.at(16.9, "keydown Left");  // held when the game is killed
-    p.sleep_until(17.3);
+    for (int i = 0; i < 4; ++i) p.at(13.5 + 0.05 * i, "mousemove_relative -- -7 3");
+    p.at(14.1, "key F3");  // turn about
+    p.at(15.1, "key ctrl+F5");
+    p.at(15.4, "keydown Left");  // held when the game is killed
+    p.sleep_until(15.8);
     kill(game, SIGKILL);
     wait_for(game, 5000ms);
 
