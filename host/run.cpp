@@ -34,6 +34,7 @@ bool set_speed(Options& o, const std::string& v, std::string& error) {
     if (v == "period") o.speed = pc::Speed::period;
     else if (v == "fast") o.speed = pc::Speed::fast;
     else error = "--speed: period or fast, not " + v;
+    o.speed_given = true;
     return error.empty();
 }
 
@@ -47,13 +48,17 @@ const OptionSpec option_table[] = {
     {"--data", "DIR", "the game's data folder (default: {data})",
      [](Options& o, const std::string& v, std::string&) { return o.data = v, o.data_given = true, true; }},
     {"--no-mouse", nullptr, "run as if no mouse driver were installed",
-     [](Options& o, const std::string&, std::string&) { return o.mouse = false, true; }},
+     [](Options& o, const std::string&, std::string&) { return o.mouse = false, o.mouse_given = true, true; }},
     {"--speed", "period|fast",
      "period (the default): a frame takes as long to draw as it did on the machines of the time; "
      "fast: drawing is free",
      set_speed},
     {"--wav", "FILE", "write everything the speaker played to FILE (16-bit mono WAV)",
      [](Options& o, const std::string& v, std::string&) { return o.wav = v, true; }},
+    {"--record", "FILE",
+     "write every input the game is given, with its time, to FILE: an input script that --headless "
+     "plays again to the same game",
+     [](Options& o, const std::string& v, std::string&) { return o.record = v, true; }},
     {"--help", nullptr, "show this list",
      [](Options& o, const std::string&, std::string&) { return o.help = true, true; }},
 };
@@ -129,10 +134,75 @@ std::string options_help(const char* program) {
         }
         out += line + "\n";
     }
-    return out + "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse.\n";
+    return out + "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
+                 "the picture in your pictures folder.\n";
 }
 
+std::string Program::recording_name() const {
+    if (recorded_as) return recorded_as;
+    return std::filesystem::path(name).filename().string();
+}
+
+RecordingHeader recording_header(const Program& program, const pc::MachineOptions& machine, pc::DosDrive& drive) {
+    RecordingHeader h;
+    h.program = program.recording_name();
+    h.speed = machine.speed;
+    h.mouse = machine.mouse;
+    h.best = read_progress_word(drive, program.progress);
+    return h;
+}
+
+bool open_recording(RecordingWriter& writer, const Options& o, const Program& program,
+                    const pc::MachineOptions& machine, pc::DosDrive& drive) {
+    if (o.record.empty()) return true;
+    std::string error;
+    if (writer.open(o.record, recording_header(program, machine, drive), error)) return true;
+    std::cerr << program.name << ": --record: cannot write " << printable(o.record, 200) << ": " << error << "\n";
+    return false;
+}
+
+namespace {
+
+// What a recording's header asks of the run, against the options given:
+// the machine as the recording had it, or the line it cannot be replayed
+// for.
+ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& program,
+                        pc::MachineOptions& mo) {
+    ScriptParse r;
+    auto refuse = [&](int line, const std::string& why) {
+        r.error_line = line;
+        r.error = why;
+        return r;
+    };
+    const char* speed_names[] = {"period", "fast"};
+    if (h.program_line && h.program != program.recording_name())
+        return refuse(h.program_line, "a recording of " + printable(h.program) + ", which " +
+                                          program.recording_name() + " cannot play; play it with " +
+                                          printable(h.program));
+    if (h.speed_line) {
+        if (o.speed_given && o.speed != h.speed)
+            return refuse(h.speed_line, std::string("recorded at --speed ") + speed_names[int(h.speed)] +
+                                            ", which --speed " + speed_names[int(o.speed)] + " would not replay");
+        mo.speed = h.speed;
+    }
+    if (h.mouse_line) {
+        if (o.mouse_given && h.mouse)
+            return refuse(h.mouse_line, "recorded with a mouse, which --no-mouse would not replay");
+        mo.mouse = h.mouse;
+    }
+    if (h.best_line && !program.progress.file)
+        return refuse(h.best_line, "best: " + program.recording_name() + " keeps no progress record");
+    return r;
+}
+
+}  // namespace
+
 int run(int argc, char** argv, const char* program, GameMain main, WindowRun window) {
+    return run(argc, argv, Program{program, main, window});
+}
+
+int run(int argc, char** argv, const Program& p) {
+    const char* program = p.name;
     OptionsParse parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << program << ": " << parsed.error << " (see --help)\n";
@@ -161,25 +231,39 @@ int run(int argc, char** argv, const char* program, GameMain main, WindowRun win
         };
         ScriptParse script = load_script(o.script);
         if (!script.ok()) return script_error(script);
+        const ScriptHeader& header = script.script.header;
+        if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        // A recording starts from the best world it names, in a scratch
+        // copy of the progress file that takes the replay's saves too.
+        ReplayProgress progress;
+        std::string error;
+        if (header.best_line && !progress.prepare(o.data, p.progress, header.best, error)) {
+            std::cerr << program << ": " << error << "\n";
+            return 1;
+        }
+        mo.overlay_folder = progress.folder();
         pc::Machine m(mo);
+        if (!progress.folder().empty()) m.dos().set_data_read_only(true);
         reporting_to_terminal(m, program);
         if (ScriptParse bad = check_failures(script.script, m.dos(), o.data.string()); !bad.ok())
             return script_error(bad);
+        RecordingWriter recording;
+        if (!open_recording(recording, o, p, mo, m.dos())) return 2;
         HeadlessHost h(std::move(script.script));
-        std::string error;
         if (!o.wav.empty() && !h.capture_sound(o.wav, error)) {
             std::cerr << program << ": --wav: cannot write " << o.wav << ": " << error << "\n";
             return 2;
         }
+        if (recording.is_open()) h.record_to(&recording, o.record);
         m.make_current();
-        return run_on(m, h, main, program);
+        return run_on(m, h, p.main, program);
     }
 
-    if (!window) {
+    if (!p.window) {
         std::cerr << program << ": no window in this program; run it with --headless SCRIPT\n";
         return 1;
     }
-    return window(o, mo, main, program);
+    return p.window(o, mo, p);
 }
 
 }  // namespace host

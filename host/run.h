@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/recording.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -17,14 +18,27 @@ namespace host {
 using GameMain = void (*)();
 
 struct Options;
+struct Program;
 
 // The window host's half of run(): given by a program that shows a window
 // (host/sdl/window_run.h), so that the headless host and the programs and
 // tests that use only it need no window system. Without it, run() takes
 // only --headless.
-using WindowRun = int (*)(const Options& options, const pc::MachineOptions& machine, GameMain main,
-                          const char* program);
+using WindowRun = int (*)(const Options& options, const pc::MachineOptions& machine, const Program& program);
 
+// A program as run() runs it.
+struct Program {
+    const char* name;            // on the terminal: "play_ega"
+    GameMain main;
+    WindowRun window = nullptr;  // none: only --headless
+    // The name its recordings give it, which only a program of that name
+    // replays (default: `name` without its folder).
+    const char* recorded_as = nullptr;
+    ProgressWord progress{};     // where the game keeps its best world, if it does
+    std::string recording_name() const;
+};
+
+int run(int argc, char** argv, const Program& program);
 int run(int argc, char** argv, const char* program, GameMain main, WindowRun window = nullptr);
 
 struct Options {
@@ -34,9 +48,19 @@ struct Options {
     std::filesystem::path data;
     bool data_given = false;
     bool mouse = true;
+    bool mouse_given = false;
     std::string wav;
+    std::string record;
     pc::Speed speed = pc::Speed::period;
+    bool speed_given = false;
 };
+
+// The header of a recording of a run with these options.
+RecordingHeader recording_header(const Program& program, const pc::MachineOptions& machine, pc::DosDrive& drive);
+// Opens `options.record` for a run; false (the error said in one line,
+// for exit code 2) when it cannot be written.
+bool open_recording(RecordingWriter& writer, const Options& options, const Program& program,
+                    const pc::MachineOptions& machine, pc::DosDrive& drive);
 
 struct OptionsParse {
     Options options;

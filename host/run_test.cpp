@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "host/host_test_support.h"
@@ -88,7 +89,7 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
         std::string said;  // a part of the line
     } cases[] = {
         {dir.path.string(), "is a folder, not a script"},
-        {"/dev/zero", "longer than 4 MiB"},
+        {"/dev/zero", "longer than 64 MiB"},
         {dir.write("control.txt", "wait 1\nkey \x1B]0;title\x07\n"), "control.txt:2: a control character (0x1B)"},
         {dir.write("week.txt", "wait 1\nwait 700000\n"), "week.txt:2: the script would run past a week"},
         {dir.write("word.txt", "wait 1\n" + std::string(1 << 20, 'w') + "\n"), "word.txt:2: unknown command \"www"},
@@ -342,6 +343,116 @@ TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+}
+
+// --- recordings ----------------------------------------------------------
+
+int run_program(std::vector<std::string> args, const Program& program) {
+    args.insert(args.begin(), program.name);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return host::run(int(argv.size()), argv.data(), program);
+}
+
+pc::MachineOptions options_seen;
+
+void note_options() {
+    options_seen = pc::Machine::current().options();
+    halt_forever();
+}
+
+TEST(Recordings, ARunRecordedHeadlessRecordsTheSameWhenReplayed) {
+    TempDir dir;
+    const std::string script = dir.write(
+        "s.txt", "wait 0.5\nkey Left\ntype ok\nmouse move 10 -4\nmouse click left\nwait 0.25\ndown Keypad 4\n"
+                 "wait 0.7\nup Keypad 4\nfail G.BIN read\nwait 1\n");
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    ASSERT_EQ(run_main({"--headless", script, "--record", first}, &mouse_recorder), 0);
+    ASSERT_EQ(run_main({"--headless", first, "--record", second}, &mouse_recorder), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
+    // The recording lays the script's commands out on absolute times, each
+    // key its press and its release, and ends when the run did.
+    EXPECT_EQ(read_file(first),
+              "# A recording of test_program: test_program --headless FILE plays it again.\n"
+              "program test_program\nspeed period\nmouse present\n"
+              "at 0.5\ndown Left\nat 0.55\nup Left\ndown O\nat 0.6\nup O\nat 0.65\ndown K\nat 0.7\nup K\n"
+              "at 0.75\nmouse move 10 -4\nmouse down left\nat 0.8\nmouse up left\nat 1.05\ndown Keypad 4\n"
+              "at 1.75\nup Keypad 4\nfail G.BIN read\nat 2.75\n");
+}
+
+TEST(Recordings, TheHeaderChoosesTheMachineAndNoOptionMayGainsayIt) {
+    TempDir dir;
+    const std::string fast = dir.write("fast.txt", "speed fast\nmouse absent\nat 0.1\n");
+    options_seen = {};
+    ASSERT_EQ(run_main({"--headless", fast}, &note_options), 0);
+    EXPECT_EQ(options_seen.speed, pc::Speed::fast);
+    EXPECT_FALSE(options_seen.mouse);
+    // Options that agree are welcome.
+    ASSERT_EQ(run_main({"--headless", fast, "--speed", "fast", "--no-mouse"}, &note_options), 0);
+
+    const struct {
+        std::string script;
+        std::vector<std::string> options;
+        std::string said;
+    } refused[] = {
+        {dir.write("other.txt", "# made elsewhere\nprogram play_ega\nat 1\n"), {},
+         "other.txt:2: a recording of play_ega, which test_program cannot play; play it with play_ega"},
+        {fast, {"--speed", "period"}, "fast.txt:1: recorded at --speed fast, which --speed period would not replay"},
+        {dir.write("mouse.txt", "mouse present\n"), {"--no-mouse"},
+         "mouse.txt:1: recorded with a mouse, which --no-mouse would not replay"},
+        {dir.write("best.txt", "best 7\n"), {}, "best.txt:1: best: test_program keeps no progress record"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> args = {"--headless", c.script};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ::testing::internal::CaptureStderr();
+        int code = run_main(args, &exit_with_7);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << err;
+        EXPECT_EQ(err, "test_program: " + c.script + c.said.substr(c.said.find(':')) + "\n");
+    }
+}
+
+TEST(Recordings, AReplayStartsFromTheRecordedBestWorldAndKeepsItsSavesToItself) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "data");
+    std::string g(40962, 'g');
+    g[40960] = 1, g[40961] = 1;
+    dir.write("data/G.BIN", g);
+    const Program program{"play_test", &read_then_save_progress, nullptr, nullptr, {"G.BIN", 40960}};
+    const std::string data = (dir.path / "data").string();
+    // A recording of a run says where it started.
+    const std::string first = dir.file("first.txt");
+    ASSERT_EQ(run_program({"--headless", dir.write("s.txt", "wait 1\n"), "--data", data, "--record", first}, program), 0);
+    EXPECT_NE(read_file(first).find("\nbest 257\n"), std::string::npos) << read_file(first);
+    EXPECT_EQ(read_file(dir.file("data/G.BIN")).substr(40960), "\x02\x02") << "a plain script writes the data folder";
+
+    // A replay starts from the recorded world, whatever the folder holds,
+    // and leaves it as it was.
+    const std::string recording = dir.write("rec.txt", "program play_test\nbest 1234\nat 1\n");
+    std::filesystem::create_directories(dir.path / "tmp");
+    ScopedEnv tmp("TMPDIR", dir.file("tmp"));
+    progress_seen = 0;
+    ASSERT_EQ(run_program({"--headless", recording, "--data", data}, program), 0);
+    EXPECT_EQ(progress_seen, 1234);
+    EXPECT_EQ(read_file(dir.file("data/G.BIN")).substr(40960), "\x02\x02");
+    // Its recording names the same start.
+    const std::string again = dir.file("again.txt");
+    ASSERT_EQ(run_program({"--headless", recording, "--data", data, "--record", again}, program), 0);
+    EXPECT_NE(read_file(again).find("\nbest 1234\n"), std::string::npos) << read_file(again);
+    // Nothing of it is left behind.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "tmp"));
+}
+
+TEST(Recordings, ARecordingThatCannotBeWrittenEndsWithCode2BeforeTheRun) {
+    TempDir dir;
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", dir.write("s.txt", "wait 1\n"), "--record", dir.file("no/such/rec.txt")},
+                        &exit_with_7);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err, "test_program: --record: cannot write " + dir.file("no/such/rec.txt") + ": " +
+                       std::strerror(ENOENT) + "\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 // SDL_Scancode value), its SDL scancode name, and its set-1 make code.
 struct Key {
     uint16_t usage;
-    const char* name;  // "" where SDL gives the key no name
+    const char* name;  // SDL's name; the one key SDL leaves unnamed has its SDL constant's
     uint8_t code;
     bool extended;
 };
@@ -51,7 +51,7 @@ constexpr Key kKeys[] = {
     {94, "Keypad 6", 0x4D, false}, {87, "Keypad +", 0x4E, false}, {89, "Keypad 1", 0x4F, false},
     {90, "Keypad 2", 0x50, false}, {91, "Keypad 3", 0x51, false}, {98, "Keypad 0", 0x52, false},
     {99, "Keypad .", 0x53, false},
-    {100, "", 0x56, false},  // the ISO keyboard's extra key beside Left Shift
+    {100, "NonUSBackslash", 0x56, false},  // the ISO keyboard's extra key beside Left Shift
     {68, "F11", 0x57, false}, {69, "F12", 0x58, false},
     // Grey keys.
     {88, "Keypad Enter", 0x1C, true}, {228, "Right Ctrl", 0x1D, true},
@@ -90,6 +90,12 @@ std::optional<pc::ScanCode> pc_key_of_name(const std::string& name) {
     for (const Key& k : kKeys)
         if (same_name(name, k.name)) return scan_code(k);
     return std::nullopt;
+}
+
+std::string name_of_pc_key(pc::ScanCode key) {
+    for (const Key& k : kKeys)
+        if (scan_code(k) == key) return k.name;
+    return "";
 }
 
 std::optional<pc::ScanCode> pc_key_of_char(char c) {

@@ -20,6 +20,11 @@ std::optional<pc::ScanCode> pc_key_of_scancode(int sdl_scancode);
 // matched without regard to case.
 std::optional<pc::ScanCode> pc_key_of_name(const std::string& name);
 
+// The name a script gives the key (the first in the table where two
+// physical keys send one code: Backslash before the ISO key beside
+// Return); "" for a code no key sends.
+std::string name_of_pc_key(pc::ScanCode key);
+
 // The key that carries `c` on a US layout: letters, digits, space and the
 // punctuation keys. Shifted characters give their key alone ('A' and 'a'
 // both give A, '!' gives 1): a script types keys, not characters.

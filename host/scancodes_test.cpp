@@ -57,6 +57,25 @@ TEST(Scancodes, NoTwoPhysicalKeysShareACode) {
     EXPECT_GE(seen.size(), 100u);
 }
 
+// A recording writes each key the window sends by its name: every one
+// reads back as that key.
+TEST(Scancodes, EveryKeyHasANameThatGivesItBack) {
+    int keys = 0;
+    for (int sc = 0; sc < 512; ++sc) {
+        auto key = pc_key_of_scancode(sc);
+        if (!key) continue;
+        ++keys;
+        const std::string name = name_of_pc_key(*key);
+        EXPECT_FALSE(name.empty()) << "scancode " << sc;
+        EXPECT_EQ(pc_key_of_name(name), key) << '"' << name << '"';
+        EXPECT_EQ(name.find('#'), std::string::npos) << name << " would start a comment";
+    }
+    EXPECT_EQ(keys, 105);
+    EXPECT_EQ(name_of_pc_key({0x56, false}), "NonUSBackslash");  // SDL gives it no name
+    EXPECT_EQ(name_of_pc_key({0x2B, false}), "\\");           // not the ISO key that shares its code
+    EXPECT_EQ(name_of_pc_key({0x60, false}), "");               // no key sends it
+}
+
 TEST(Scancodes, TypedCharactersGiveTheirKeys) {
     const std::pair<char, uint8_t> cases[] = {
         {'a', 0x1E}, {'A', 0x1E}, {'m', 0x32}, {'1', 0x02}, {'!', 0x02}, {'0', 0x0B},

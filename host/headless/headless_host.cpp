@@ -40,6 +40,7 @@ void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
         break;
     }
     }
+    if (recording_) recording_->record(m.now(), e);
 }
 
 void HeadlessHost::frame(pc::Machine& m) { take_sound(m); }
@@ -51,8 +52,15 @@ void HeadlessHost::take_sound(pc::Machine& m) {
 
 void HeadlessHost::finish(pc::Machine& m) {
     take_sound(m);
-    std::string error;
-    if (!sound_.close(error)) throw HostError{1, "cannot write the sound capture: " + error};
+    std::string error, recording_error;
+    const bool sound_written = sound_.close(error);
+    if (recording_) {
+        recording_->end(m.now());
+        if (!recording_->close(recording_error))
+            throw HostError{1, "cannot write the recording " + printable(recording_file_, 200) + ": " +
+                                   recording_error + " (it holds the game up to its last whole line)"};
+    }
+    if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include "host/headless/script.h"
 #include "host/host_error.h"
+#include "host/recording.h"
 #include "host/sound_capture.h"
 #include "pc/machine.h"
 
@@ -23,12 +24,19 @@ public:
     bool capture_sound(const std::filesystem::path& file, std::string& error) {
         return sound_.open(file, error);
     }
+    // Writes every command applied to `recording` (named `file` in
+    // messages), which finish() ends and closes: the recording of a
+    // replay is the recording it replays.
+    void record_to(RecordingWriter* recording, std::string file) {
+        recording_ = recording;
+        recording_file_ = std::move(file);
+    }
     // Applies the script's commands at time 0 (before the program runs,
     // so that a failure set up first meets the program's first open).
     void start(pc::Machine& m);
     void wait(pc::Machine& m, pc::Nanos deadline) override;
     void frame(pc::Machine& m) override;
-    // Completes the WAV file up to the end of the run.
+    // Completes the WAV file up to the end of the run, and the recording.
     void finish(pc::Machine& m);
 
     bool script_done(const pc::Machine& m) const {
@@ -43,6 +51,8 @@ private:
     Script script_;
     size_t next_ = 0;
     SoundCapture sound_;
+    RecordingWriter* recording_ = nullptr;
+    std::string recording_file_;
 };
 
 }  // namespace host

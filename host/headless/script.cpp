@@ -114,13 +114,20 @@ public:
             }
         std::string t = trim(text);
         // `type` keeps its text whole, '#' and all.
-        if (lower(t.substr(0, 4)) == "type" && (t.size() == 4 || t[4] == ' ' || t[4] == '\t'))
+        if (lower(t.substr(0, 4)) == "type" && (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) {
+            commands_begun_ = true;
             return type(t.substr(4));
+        }
         std::vector<std::string> w = words(strip_comment(text));
         if (w.empty()) return true;
         std::string cmd = lower(w[0]);
         std::string rest = trim(trim(strip_comment(text)).substr(w[0].size()));
+        if (cmd == "program" || cmd == "speed" || cmd == "best" ||
+            (cmd == "mouse" && w.size() > 1 && (lower(w[1]) == "present" || lower(w[1]) == "absent")))
+            return header(cmd, w);
+        commands_begun_ = true;
         if (cmd == "wait") return wait(w);
+        if (cmd == "at") return at(w);
         if (cmd == "key" || cmd == "down" || cmd == "up") return key(cmd, rest);
         if (cmd == "mouse") return mouse(w);
         if (cmd == "shot") return shot(rest);
@@ -163,6 +170,44 @@ private:
         if (w.size() != 2 || !parse_seconds(w[1], d))
             return error("wait takes a number of seconds, such as \"wait 0.5\"");
         return advance(d);
+    }
+
+    // The script's time set to an absolute moment, never back.
+    bool at(const std::vector<std::string>& w) {
+        pc::Nanos t;
+        if (w.size() != 2 || !parse_seconds(w[1], t))
+            return error("at takes the seconds from the start, such as \"at 12.5\"");
+        if (t < now_) return error("at " + w[1] + " is before the time the script has reached");
+        if (t > kMaxScriptTime) return too_long();
+        now_ = t;
+        return true;
+    }
+
+    bool header(const std::string& cmd, const std::vector<std::string>& w) {
+        ScriptHeader& h = result.script.header;
+        int& given = cmd == "program" ? h.program_line : cmd == "speed" ? h.speed_line
+                     : cmd == "mouse" ? h.mouse_line : h.best_line;
+        if (commands_begun_) return error(cmd + " belongs at the top of a script, before its first command");
+        if (given) return error("the script gives its " + cmd + " twice (line " + std::to_string(given) + " did)");
+        std::string value = w.size() == 2 ? lower(w[1]) : "";
+        if (cmd == "program") {
+            if (w.size() != 2) return error("program takes the name of one program, such as \"program play_ega\"");
+            h.program = w[1];
+        } else if (cmd == "speed") {
+            if (value == "period") h.speed = pc::Speed::period;
+            else if (value == "fast") h.speed = pc::Speed::fast;
+            else return error("speed takes period or fast");
+        } else if (cmd == "mouse") {
+            if (w.size() != 2) return error("mouse present or mouse absent takes nothing more");
+            h.mouse = value == "present";
+        } else {
+            int n = 0;
+            if (w.size() != 2 || !parse_int(w[1], n) || n < 0 || n > 0xFFFF)
+                return error("best takes a whole number from 0 to 65535, such as \"best 12\"");
+            h.best = uint16_t(n);
+        }
+        given = line_;
+        return true;
     }
 
     bool key(const std::string& cmd, const std::string& name) {
@@ -242,6 +287,7 @@ private:
 
     int line_ = 0;
     pc::Nanos now_ = 0;
+    bool commands_begun_ = false;  // the header is over
 };
 
 }  // namespace

@@ -10,6 +10,15 @@
 //   mouse down|up left|right hold / release a button
 //   shot FILE.png         a PNG of the picture shown now
 //   fail FILE open|read|write   the next such DOS call on FILE fails
+//   at SECONDS            the script's time is SECONDS from the start (not
+//                         before the time it has reached): how a recording
+//                         stamps its inputs
+//
+// A recording opens with what its replay needs, before any command:
+//   program NAME          the program that made it; no other replays it
+//   speed period|fast     the speed it ran at (--speed)
+//   mouse present|absent  whether a mouse driver was installed (--no-mouse)
+//   best N                the best world the progress record held at its start
 //
 // NAME is an SDL scancode name ("Space", "Return", "Keypad 4", "F1", "A").
 // `#` starts a comment at the start of a line or after a blank; `type`
@@ -25,6 +34,7 @@
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 
 namespace host {
 
@@ -42,7 +52,23 @@ struct ScriptEvent {
     friend bool operator==(const ScriptEvent&, const ScriptEvent&) = default;
 };
 
+// What a recording's first lines say about the run it replays; each with
+// the line that gave it (0 when none did).
+struct ScriptHeader {
+    std::string program;
+    int program_line = 0;
+    pc::Speed speed = pc::Speed::period;
+    int speed_line = 0;
+    bool mouse = true;
+    int mouse_line = 0;
+    uint16_t best = 0;
+    int best_line = 0;
+
+    friend bool operator==(const ScriptHeader&, const ScriptHeader&) = default;
+};
+
 struct Script {
+    ScriptHeader header;
     std::vector<ScriptEvent> events;  // in time order
     pc::Nanos end = 0;                // when the last command and wait are done
 };
@@ -56,9 +82,10 @@ struct ScriptParse {
 
 constexpr pc::Nanos kKeyHold = 50'000'000;
 // The longest a script may run, and its largest size: more than anyone
-// means (a day's recorded play is well under a megabyte).
+// means (a recording takes some 4 KB a second while the mouse moves all the
+// time, 3.5 MB in a quarter of an hour; 64 MiB hold hours of it).
 constexpr pc::Nanos kMaxScriptTime = 7 * 24 * 3600 * pc::kSecond;
-constexpr size_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxScriptBytes = 64u << 20;
 
 ScriptParse parse_script(const std::string& text);
 // Reads and parses a file; a file that cannot be read (a folder, a read

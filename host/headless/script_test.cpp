@@ -124,6 +124,98 @@ TEST(Script, BadLinesAreErrorsAtTheirLine) {
     }
 }
 
+TEST(Script, AtSetsTheTimeFromTheStartNeverBack) {
+    ScriptParse p = parse_script("at 1.5\ndown A\nat 1.5\nmouse move 1 2\nwait 0.25\nat 2\nup A\nat 3.000000001\n");
+    ASSERT_TRUE(p.ok()) << p.error_line << ": " << p.error;
+    ScriptEvent move;
+    move.time = 1500 * ms;
+    move.kind = Kind::mouse_move;
+    move.dx = 1;
+    move.dy = 2;
+    move.line = 4;
+    const std::vector<ScriptEvent> want = {
+        key_event(1500 * ms, Kind::key_down, 0x1E, false, 2),
+        move,
+        key_event(2000 * ms, Kind::key_up, 0x1E, false, 7),
+    };
+    EXPECT_EQ(p.script.events, want);
+    EXPECT_EQ(p.script.end, 3 * pc::kSecond + 1);
+
+    const struct {
+        const char* text;
+        const char* said;  // part of the error at line 2
+    } bad[] = {
+        {"wait 2\nat 1.999999999\n", "before the time the script has reached"},
+        {"key A\nat 0.04\n", "before the time the script has reached"},
+        {"wait 1\nat 604800.000000001\n", "past a week"},
+        {"wait 1\nat\n", "at takes the seconds"},
+        {"wait 1\nat 1 2\n", "at takes the seconds"},
+        {"wait 1\nat -1\n", "at takes the seconds"},
+    };
+    for (const auto& c : bad) {
+        ScriptParse b = parse_script(c.text);
+        EXPECT_EQ(b.error_line, 2) << c.text;
+        EXPECT_NE(b.error.find(c.said), std::string::npos) << c.text << b.error;
+    }
+    EXPECT_TRUE(parse_script("at 604800\n").ok());
+}
+
+TEST(Script, ARecordingsHeaderSaysWhatItsReplayNeeds) {
+    ScriptParse p = parse_script("# a recording\nprogram play_cga\nspeed fast\n\nmouse absent\nbest 4321\nat 1\nkey A\n");
+    ASSERT_TRUE(p.ok()) << p.error_line << ": " << p.error;
+    ScriptHeader want;
+    want.program = "play_cga";
+    want.program_line = 2;
+    want.speed = pc::Speed::fast;
+    want.speed_line = 3;
+    want.mouse = false;
+    want.mouse_line = 5;
+    want.best = 4321;
+    want.best_line = 6;
+    EXPECT_EQ(p.script.header, want);
+    EXPECT_EQ(p.script.events.size(), 2u);
+
+    // A script without one says nothing; its lines are all 0.
+    ScriptParse plain = parse_script("wait 1\nmouse move 1 1\n");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.script.header, ScriptHeader{});
+    // Each of them on its own, in any case of its words.
+    EXPECT_EQ(parse_script("SPEED Period\n").script.header.speed_line, 1);
+    EXPECT_TRUE(parse_script("Mouse Present\n").script.header.mouse);
+    EXPECT_EQ(parse_script("best 0\n").script.header.best_line, 1);
+    EXPECT_EQ(parse_script("best 65535\n").script.header.best, 65535);
+}
+
+TEST(Script, AHeaderLineOutOfPlaceOrWrongIsAnErrorAtItsLine) {
+    const struct {
+        std::string text;
+        int line;
+        const char* said;
+    } cases[] = {
+        {"wait 1\nspeed fast\n", 2, "speed belongs at the top of a script"},
+        {"type hi\nprogram play_ega\n", 2, "program belongs at the top"},
+        {"at 1\nbest 3\n", 2, "best belongs at the top"},
+        {"key A\nmouse present\n", 2, "mouse belongs at the top"},
+        {"speed fast\n# again\nspeed fast\n", 3, "gives its speed twice (line 1 did)"},
+        {"program a\nprogram a\n", 2, "gives its program twice"},
+        {"program\n", 1, "program takes the name of one program"},
+        {"program play ega\n", 1, "program takes the name of one program"},
+        {"speed slow\n", 1, "speed takes period or fast"},
+        {"speed\n", 1, "speed takes period or fast"},
+        {"mouse present yes\n", 1, "mouse present or mouse absent takes nothing more"},
+        {"best 65536\n", 1, "best takes a whole number from 0 to 65535"},
+        {"best -1\n", 1, "best takes a whole number"},
+        {"best 1.5\n", 1, "best takes a whole number"},
+        {"best\n", 1, "best takes a whole number"},
+        {"mouse yes\n", 1, "mouse takes move, click, down or up"},
+    };
+    for (const auto& c : cases) {
+        ScriptParse p = parse_script(c.text);
+        EXPECT_EQ(p.error_line, c.line) << c.text;
+        EXPECT_NE(p.error.find(c.said), std::string::npos) << c.text << " -> " << p.error;
+    }
+}
+
 TEST(Script, CommandWordsIgnoreCase) {
     ScriptParse p = parse_script("WAIT 1\nKey a\nMOUSE CLICK LEFT\nFail g.bin OPEN\n");
     ASSERT_TRUE(p.ok()) << p.error;
@@ -247,13 +339,13 @@ TEST(Script, AScriptLongerThanAnyoneMeansIsAnError) {
     Source too_long{std::string(kMaxScriptBytes, '#') + "\n"};
     ScriptParse p = read_script(std::ref(too_long));
     EXPECT_FALSE(p.ok());
-    EXPECT_EQ(p.error, "the script is longer than 4 MiB, more than a script may be");
+    EXPECT_EQ(p.error, "the script is longer than 64 MiB, more than a script may be");
 }
 
 TEST(Script, FilesThatAreNoScripts) {
     const std::pair<const char*, std::string> cases[] = {
         {"/", "is a folder, not a script"},
-        {"/dev/zero", "the script is longer than 4 MiB, more than a script may be"},
+        {"/dev/zero", "the script is longer than 64 MiB, more than a script may be"},
         {"/nonexistent/script.txt", std::string("cannot read the script: ") + std::strerror(ENOENT)},
     };
     for (const auto& [path, error] : cases) {

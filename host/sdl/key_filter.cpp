@@ -20,6 +20,10 @@ KeyAction KeyFilter::down(int sc, bool repeat, bool alt, bool ctrl) {
         swallowed_.insert(sc);
         return {Kind::release_mouse, {}};
     }
+    if (ctrl && sc == SDL_SCANCODE_F5) {
+        swallowed_.insert(sc);
+        return {Kind::save_picture, {}};
+    }
     auto key = pc_key_of_scancode(sc);
     if (!key) return {};
     held_.insert(sc);

@@ -1,7 +1,8 @@
 // What the window's key events mean: keys by physical position go to the
 // virtual keyboard as presses and releases, once each (the virtual
 // keyboard makes its own repeats); the host's own combinations (Alt+Enter,
-// Ctrl+F10) are taken out, press and release, before the game sees them.
+// Ctrl+F10, Ctrl+F5) are taken out, press and release, before the game
+// sees them.
 #pragma once
 
 #include <set>
@@ -12,7 +13,7 @@
 namespace host {
 
 struct KeyAction {
-    enum class Kind { none, press, release, toggle_fullscreen, release_mouse };
+    enum class Kind { none, press, release, toggle_fullscreen, release_mouse, save_picture };
     Kind kind = Kind::none;
     pc::ScanCode key{};
     friend bool operator==(const KeyAction&, const KeyAction&) = default;

@@ -28,7 +28,7 @@ TEST(KeyFilter, KeysGoDownAndUpOnceWhateverTheHostRepeats) {
     EXPECT_EQ(f.down(sc("VolumeUp"), false, false, false), nothing);  // no PC key
 }
 
-TEST(KeyFilter, AltEnterAndCtrlF10NeverReachTheGame) {
+TEST(KeyFilter, AltEnterCtrlF10AndCtrlF5NeverReachTheGame) {
     KeyFilter f;
     EXPECT_EQ(f.down(sc("Left Alt"), false, false, false), press(0x38));
     EXPECT_EQ(f.down(sc("Return"), false, true, false).kind, Kind::toggle_fullscreen);
@@ -39,9 +39,15 @@ TEST(KeyFilter, AltEnterAndCtrlF10NeverReachTheGame) {
     EXPECT_EQ(f.up(sc("Keypad Enter")), nothing);
     EXPECT_EQ(f.down(sc("F10"), false, false, true).kind, Kind::release_mouse);
     EXPECT_EQ(f.up(sc("F10")), nothing);
+    EXPECT_EQ(f.down(sc("Left Ctrl"), false, false, false), press(0x1D));  // Ctrl alone is the game's
+    EXPECT_EQ(f.down(sc("F5"), false, false, true).kind, Kind::save_picture);
+    EXPECT_EQ(f.down(sc("F5"), true, false, true), nothing);  // SDL's repeat: one picture
+    EXPECT_EQ(f.up(sc("F5")), nothing);
+    EXPECT_EQ(f.up(sc("Left Ctrl")), release(0x1D));
     // Without the modifiers they are the game's keys.
     EXPECT_EQ(f.down(sc("Return"), false, false, false), press(0x1C));
     EXPECT_EQ(f.down(sc("F10"), false, false, false), press(0x44));
+    EXPECT_EQ(f.down(sc("F5"), false, false, false), press(0x3F));
 }
 
 TEST(KeyFilter, AKeyHeldBeforeAltStaysTheGamesThroughSdlRepeats) {

@@ -18,6 +18,7 @@
 #include "host/scancodes.h"
 #include "host/layout.h"
 #include "host/sdl/x11_display.h"
+#include "host/user_folders.h"
 
 namespace host {
 
@@ -29,6 +30,9 @@ constexpr int kInitialScale = 3;
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
 constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
 constexpr pc::Nanos kMaxSleep = 100'000'000;
+// A program that does not wait this long after the window was closed is
+// ended where it computes.
+constexpr uint64_t kQuitGrace = 1'000'000'000;
 // A deadline this close is not slept for: the clock goes there at once,
 // ahead of the wall clock by at most this much, which nobody sees or hears
 // (sound is stamped with PC time and played a fixed delay after it). A game
@@ -219,56 +223,104 @@ void SdlHost::open_sound() {
 
 void SdlHost::start(pc::Machine& m) {
     origin_ = int64_t(steady_ns()) - int64_t(m.now());
+    last_return_ = m.now();
     last_poll_ = steady_ns();
     update_capture(m);
     present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
-pc::Nanos SdlHost::wall_pc() const {
+// The wall clock in PC time. One that ran more than kMaxCatchUp ahead of
+// the PC clock (a debugger stop, a suspended machine, a long computation)
+// is not chased: the origin moves, and PC time goes on from where it is.
+pc::Nanos SdlHost::wall_pc(pc::Machine& m) {
     int64_t t = int64_t(steady_ns()) - origin_;
-    return t > 0 ? pc::Nanos(t) : 0;
-}
-
-void SdlHost::catch_up(pc::Machine& m, pc::Nanos limit) {
-    pc::Nanos w = wall_pc();
+    pc::Nanos w = t > 0 ? pc::Nanos(t) : 0;
     if (w > m.now() + kMaxCatchUp) {
         take_sound(m);  // stamped on the clock they happened on
         origin_ += int64_t(w - m.now() - kMaxCatchUp);
         w = m.now() + kMaxCatchUp;
     }
-    pc::Nanos t = std::min(w, limit);
-    if (t > m.now()) m.advance_to(t);
+    return w;
 }
 
-// On X11 the host sleeps on the connection itself until the deadline and
-// asks SDL for events only when the server sent something (or the display
-// library holds events it read meanwhile): SDL's own wait looks at the
-// connection a dozen times each time round, which a game waiting for a key
-// pays fifty times a second. Elsewhere SDL's wait does it.
+// The PC time at which input is given in a wait until `deadline`: the
+// wall clock's, within the wait and after the last wait's end.
+pc::Nanos SdlHost::stamp(pc::Machine& m, pc::Nanos deadline) {
+    return std::min(deadline, std::max({wall_pc(m), m.now(), last_return_ + 1}));
+}
+
+// Gives the pending input at `t` and ends the wait there.
+void SdlHost::deliver(pc::Machine& m, pc::Nanos t) {
+    m.advance_to(t);
+    for (ScriptEvent& e : pending_) give(m, e);
+    pending_.clear();
+    if (quit_) quitting_ = true;
+    last_return_ = m.now();
+}
+
+void SdlHost::give(pc::Machine& m, ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    switch (e.kind) {
+    case Kind::key_down: m.key_press(e.key); break;
+    case Kind::key_up: m.key_release(e.key); break;
+    case Kind::mouse_move:
+        m.mouse().move(e.dx, e.dy);
+        last_motion_ = m.now();
+        break;
+    case Kind::mouse_down: m.mouse().button(e.button, true); break;
+    case Kind::mouse_up: m.mouse().button(e.button, false); break;
+    case Kind::shot:
+        save_picture(m, e);
+        if (e.file.empty()) return;
+        break;
+    case Kind::fail: return;
+    }
+    if (recording_) recording_->record(m.now(), e);
+}
+
+// The CPU waits until `deadline`: the host sleeps until the wall clock
+// reaches it, and moves the PC clock there; input that comes first is
+// given at the PC time the wall clock shows then, and ends the wait, so
+// that the CPU looks again. Motion alone ends no wait: it is given at the
+// end of one (the game looks at the mouse only when an interrupt or the
+// end of its wait lets it run). On X11 the host sleeps on the connection
+// itself and asks SDL for events only when the server sent something (or
+// the display library holds events it read meanwhile): SDL's own wait
+// looks at the connection a dozen times each time round, which a game
+// waiting for a key pays fifty times a second. Elsewhere SDL's wait does
+// it.
 void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
+    if (quitting_) throw pc::ProgramExit{0};
     take_sound(m);
     for (;;) {
-        catch_up(m, deadline);
         // Input already there is taken even when the deadline has come.
-        if (events_waiting() && take_events(m, deadline)) return;
-        if (m.now() >= deadline) return;
-        const pc::Nanos wall = wall_pc();
+        if (events_waiting()) take_events(m);
+        if (!pending_.empty() || quit_) {
+            deliver(m, stamp(m, deadline));
+            return;
+        }
+        const pc::Nanos wall = wall_pc(m);
         if (deadline <= wall + kMaxAhead) {
-            m.advance_to(deadline);
+            if ((motion_dx_ || motion_dy_) && deadline >= last_motion_ + kMotionGap) queue_motion();
+            deliver(m, deadline);
             return;
         }
         sleep(std::min(deadline - wall, kMaxSleep));
     }
 }
 
+// While the program computes the PC clock stands; the window's events are
+// taken now and then (the input among them waits for the next wait). A
+// program that has not waited for a second since the window was closed is
+// ended here.
 void SdlHost::poll(pc::Machine& m) {
     uint64_t now = steady_ns();
     if (now - last_poll_ < kPollInterval) return;
     last_poll_ = now;
-    catch_up(m, pc::kNever);
     take_sound(m);
-    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m, pc::kNever);
+    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m);
+    if (quit_ && steady_ns() - quit_since_ > kQuitGrace) throw pc::ProgramExit{0};
 }
 
 // Whether there are events to take, as far as is known without a look at
@@ -288,14 +340,12 @@ bool SdlHost::connection_readable(pc::Nanos timeout) {
     return n > 0 || (n < 0 && errno == EINTR);
 }
 
-// Takes every event there is; true when one of them fed the machine input.
-bool SdlHost::take_events(pc::Machine& m, pc::Nanos limit) {
-    bool input = false;
+// Takes every event there is; the input among them is queued.
+void SdlHost::take_events(pc::Machine& m) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) input |= handle(m, e, limit);
+    while (SDL_PollEvent(&e)) handle(m, e);
     last_pump_ = steady_ns();
     pump_due_ = false;
-    return input;
 }
 
 // Until something arrives or `time` has passed.
@@ -308,43 +358,61 @@ void SdlHost::sleep(pc::Nanos time) {
     if (connection_readable(time)) pump_due_ = true;
 }
 
-// Returns true when the event fed the machine input.
-bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
+// Motion that has added up goes before the input that follows it.
+void SdlHost::queue(ScriptEvent e) {
+    queue_motion();
+    pending_.push_back(std::move(e));
+}
+
+void SdlHost::queue_motion() {
+    if (!motion_dx_ && !motion_dy_) return;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::mouse_move;
+    e.dx = motion_dx_;
+    e.dy = motion_dy_;
+    motion_dx_ = motion_dy_ = 0;
+    pending_.push_back(e);
+}
+
+void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: throw pc::ProgramExit{0};
+    case SDL_QUIT:
+        if (!quit_) quit_since_ = steady_ns();
+        quit_ = true;
+        return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: throw pc::ProgramExit{0};
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!quit_) quit_since_ = steady_ns();
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focus_ = true;
             update_capture(m);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and buttons held now come up elsewhere, unseen.
             focus_ = false;
-            catch_up(m, limit);
-            bool released = release_all_keys(m);
-            released |= buttons_[0] || buttons_[1];
+            release_all_keys();
             update_capture(m);
-            return released;
-        }
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             present(m);
             break;
         }
-        return false;
+        return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return key(m, e.key, limit);
+    case SDL_KEYUP: key(m, e.key); return;
     case SDL_MOUSEMOTION:
-        if (!captured_ || (e.motion.xrel == 0 && e.motion.yrel == 0)) return false;
-        catch_up(m, limit);
-        m.mouse().move(e.motion.xrel, e.motion.yrel);
-        return true;
+        if (!captured_) return;
+        motion_dx_ += e.motion.xrel;
+        motion_dy_ += e.motion.yrel;
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int which = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
-        if (which < 0) return false;
+        if (which < 0) return;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (!captured_) {
             // A click into the window takes the pointer back after Ctrl+F10.
@@ -352,56 +420,69 @@ bool SdlHost::handle(pc::Machine& m, const SDL_Event& e, pc::Nanos limit) {
                 user_released_ = false;
                 update_capture(m);
             }
-            return false;
+            return;
         }
-        catch_up(m, limit);
-        m.mouse().button(which, down);
+        if (buttons_[which] == down) return;
+        ScriptEvent b;
+        b.kind = down ? ScriptEvent::Kind::mouse_down : ScriptEvent::Kind::mouse_up;
+        b.button = which;
+        queue(b);
         buttons_[which] = down;
-        return true;
+        return;
     }
     }
-    return false;
 }
 
-bool SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k, pc::Nanos limit) {
+void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
     int sc = k.keysym.scancode;
     KeyAction a = k.type == SDL_KEYUP ? keys_.up(sc)
                                       : keys_.down(sc, k.repeat, k.keysym.mod & KMOD_ALT,
                                                    k.keysym.mod & KMOD_CTRL);
+    ScriptEvent e;
     switch (a.kind) {
-    case KeyAction::Kind::none: return false;
+    case KeyAction::Kind::none: return;
     case KeyAction::Kind::toggle_fullscreen: {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         present(m);  // and a pump before the next sleep
-        return false;
+        return;
     }
     case KeyAction::Kind::release_mouse:
         user_released_ = true;
         update_capture(m);
-        return false;
+        return;
+    case KeyAction::Kind::save_picture:
+        // Taken at the PC time it is given, which a replay's `shot` meets.
+        e.kind = ScriptEvent::Kind::shot;
+        queue(e);
+        return;
     case KeyAction::Kind::press:
     case KeyAction::Kind::release:
-        catch_up(m, limit);
-        if (a.kind == KeyAction::Kind::press) m.key_press(a.key);
-        else m.key_release(a.key);
-        return true;
+        e.kind = a.kind == KeyAction::Kind::press ? ScriptEvent::Kind::key_down : ScriptEvent::Kind::key_up;
+        e.key = a.key;
+        queue(e);
+        return;
     }
-    return false;
 }
 
-bool SdlHost::release_all_keys(pc::Machine& m) {
-    std::vector<pc::ScanCode> held = keys_.release_all();
-    for (pc::ScanCode key : held) m.key_release(key);
-    return !held.empty();
+void SdlHost::release_all_keys() {
+    for (pc::ScanCode key : keys_.release_all()) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::key_up;
+        e.key = key;
+        queue(e);
+    }
 }
 
 // A button let go outside the window, or after Ctrl+F10, never comes back
 // up as an event the game is given: it goes up when the pointer goes.
-void SdlHost::release_buttons(pc::Machine& m) {
+void SdlHost::release_buttons() {
     for (int which = 0; which < 2; ++which)
         if (buttons_[which]) {
-            m.mouse().button(which, false);
+            ScriptEvent e;
+            e.kind = ScriptEvent::Kind::mouse_up;
+            e.button = which;
+            queue(e);
             buttons_[which] = false;
         }
 }
@@ -411,7 +492,7 @@ void SdlHost::release_buttons(pc::Machine& m) {
 void SdlHost::update_capture(pc::Machine& m) {
     bool want = focus_ && !user_released_ && m.options().mouse && m.mouse().active();
     if (want == captured_) return;
-    if (!want) release_buttons(m);
+    if (!want) release_buttons();
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
     pump_due_ = true;
@@ -524,8 +605,38 @@ void SdlHost::finish(pc::Machine& m) {
     save_window_shot(m);
     if (m.options().mouse) SDL_SetRelativeMouseMode(SDL_FALSE);
     capture_.feed(m.speaker().take_changes(), m.now());
+    std::string error, recording_error;
+    const bool sound_written = capture_.close(error);
+    if (recording_) {
+        recording_->end(m.now());
+        if (!recording_->close(recording_error))
+            throw HostError{1, "cannot write the recording " + printable(recording_file_, 200) + ": " +
+                                   recording_error + " (it holds the game up to its last whole line)"};
+    }
+    if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
+}
+
+// Ctrl+F5: the picture shown, as a 320 x 200 PNG under a name of its own
+// in the pictures folder; `shot` names it for the recording (empty when it
+// could not be saved).
+void SdlHost::save_picture(pc::Machine& m, ScriptEvent& shot) {
     std::string error;
-    if (!capture_.close(error)) throw HostError{1, "cannot write the sound capture: " + error};
+    const std::filesystem::path folder = pictures_.empty() ? user_pictures_folder() : pictures_;
+    const std::string program = std::filesystem::path(title_).filename().string();
+    std::filesystem::path file = folder.empty() ? "" : new_picture_file(folder, program, error);
+    if (file.empty() && error.empty()) error = "no home folder to find the pictures folder in";
+    if (!file.empty() && !write_png(file, m.picture(), error)) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        file.clear();
+    }
+    if (file.empty()) {
+        std::cerr << title_ << ": cannot save the picture: " << error << "\n";
+        shot.file.clear();
+        return;
+    }
+    std::cerr << title_ << ": saved the picture as " << file.string() << "\n";
+    shot.file = file.filename().string();
 }
 
 }  // namespace host

@@ -5,14 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include "host/headless/headless_host.h"
+#include "host/host_test_support.h"
+#include "host/png.h"
+#include "host/recording.h"
 
 namespace host {
 namespace {
 
 constexpr pc::Nanos ms = 1'000'000;
+using testing::read_file;
 const pc::ScanCode kLeft{0x4B, true}, kReturn{0x1C, false}, kA{0x1E, false}, kF10{0x44, false};
 
 // Sets an environment variable for the life of the object.
@@ -188,22 +199,258 @@ TEST_F(WindowInput, MotionIsTheGamesOnlyOnceItUsesTheMouse) {
     EXPECT_EQ(motion(), Motion(10, 4));
 }
 
-TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0) {
-    for (SDL_EventType how : {SDL_QUIT, SDL_WINDOWEVENT}) {
-        if (how == SDL_QUIT) {
-            SDL_Event e{};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        } else {
-            push_window(SDL_WINDOWEVENT_CLOSE);
-        }
-        try {
-            take_events();
-            ADD_FAILURE() << "the program goes on";
-        } catch (const pc::ProgramExit& e) {
-            EXPECT_EQ(e.code, 0);
+// While the program computes the PC clock stands, whatever the wall clock
+// does, and the input that comes meanwhile waits for the next wait.
+TEST_F(WindowInput, TheClockMovesOnlyInWaitsAndInputGoesInOnlyThere) {
+    h.wait(m, m.now() + 20 * ms);
+    const pc::Nanos end = m.now();
+    push_key(SDL_SCANCODE_A, true);
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        h.poll(m);
+    }
+    EXPECT_EQ(m.now(), end) << "the clock moved while the program computed";
+    EXPECT_FALSE(m.keyboard().held(kA)) << "input went in while the program computed";
+    h.wait(m, end + 500 * ms);
+    EXPECT_TRUE(m.keyboard().held(kA));
+    EXPECT_GT(m.now(), end);
+    EXPECT_LT(m.now(), end + 500 * ms) << "the input ends the wait";
+}
+
+// A replay gives an input in the first wait that reaches its time: the
+// window gives it after the end of the wait before, even where the PC
+// clock is ahead of the wall clock (a deadline close enough is not slept
+// for).
+TEST_F(WindowInput, InputGoesInAfterTheEndOfTheWaitBefore) {
+    for (int i = 0; i < 3; ++i) {
+        h.wait(m, m.now() + 1 * ms);  // ahead of the wall clock, at once
+        const pc::Nanos end = m.now();
+        push_key(SDL_SCANCODE_A, i % 2 == 0);
+        h.wait(m, end + 500 * ms);
+        EXPECT_EQ(m.keyboard().held(kA), i % 2 == 0);
+        EXPECT_GT(m.now(), end) << "given at the end of the wait before";
+    }
+}
+
+TEST_F(WindowInput, MotionAloneEndsNoWaitAndComesInAtItsEnd) {
+    use_mouse();
+    const pc::Nanos from = m.now();
+    push_motion(3, 1);
+    push_motion(4, -2);
+    h.wait(m, from + 40 * ms);
+    EXPECT_EQ(m.now(), from + 40 * ms);
+    EXPECT_EQ(motion(), Motion(7, -1));
+    // A button after motion: the motion goes in first.
+    push_motion(2, 2);
+    push_button(SDL_BUTTON_LEFT, true);
+    take_events();
+    pc::Regs r;
+    r.ax = 5, r.bx = 0;  // presses of the left button, and where
+    m.mouse().int33(r);
+    EXPECT_EQ(r.bx, 1);
+    EXPECT_EQ(motion(), Motion(2, 2));
+}
+
+TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt) {
+    testing::TempDir dir;
+    h.set_pictures_folder(dir.path / "pictures");
+    for (int i = 1; i <= 2; ++i) {
+        ::testing::internal::CaptureStderr();
+        push_key(SDL_SCANCODE_F5, true, KMOD_LCTRL);
+        push_key(SDL_SCANCODE_F5, false, KMOD_LCTRL);
+        take_events();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string file = dir.file("pictures/test_program_000" + std::to_string(i) + ".png");
+        EXPECT_EQ(said, "test_program: saved the picture as " + file + "\n");
+        std::vector<uint32_t> pixels;
+        int w = 0, height = 0;
+        ASSERT_TRUE(read_png(file, pixels, w, height)) << file;
+        EXPECT_EQ(w, pc::kScreenWidth);
+        EXPECT_EQ(height, pc::kScreenHeight);
+    }
+    EXPECT_FALSE(m.keyboard().held(pc::ScanCode{0x3F, false}));
+    EXPECT_EQ(m.keyboard().queued() + m.keyboard().byte_waiting(), 0u);
+    // A folder that cannot be made: one line, and the game goes on.
+    dir.write("file", "x");
+    h.set_pictures_folder(dir.path / "file");
+    ::testing::internal::CaptureStderr();
+    push_key(SDL_SCANCODE_F5, true, KMOD_LCTRL);
+    take_events();
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("test_program: cannot save the picture: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// --- a window's game and its replay ------------------------------------------
+
+// A small program that waits in every way the machine knows (hlt, the
+// retrace poll, the drawing time of a frame), computes now and then for a
+// while in real time, and notes what it sees of its input at each turn.
+struct Observer {
+    std::vector<std::string> log;
+    std::function<void(int pass)> computing;  // called while it computes
+    void note(pc::Machine& m) {
+        pc::Regs r;
+        r.ax = 3;
+        pc::interrupt(0x33, r);
+        const uint8_t* bda = m.memory() + 0x400;
+        log.push_back(std::to_string(m.now()) + " key " + std::to_string(pc::in8(0x60)) + " buffer " +
+                      std::to_string(bda[0x1C]) + " mouse " + std::to_string(r.cx) + "," + std::to_string(r.dx) +
+                      " buttons " + std::to_string(r.bx));
+    }
+    void run(pc::Machine& m) {
+        pc::Regs r;
+        r.ax = 0;
+        pc::interrupt(0x33, r);  // it uses the mouse
+        for (int pass = 0;; ++pass) {
+            pc::hlt();
+            note(m);
+            if (pass % 9 == 4) {
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 5000; ++j) pc::in8(0x61);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    if (computing) computing(pass);
+                }
+                note(m);
+            }
+            if (pass % 5 == 1) {
+                while (pc::in8(0x3DA) & 8) {}
+                while (!(pc::in8(0x3DA) & 8)) {}
+                note(m);
+            }
+            pc::frame_drawn();
         }
     }
+};
+
+Observer* observer = nullptr;
+pc::Machine* observed = nullptr;
+void observed_program() { observer->run(*observed); }
+
+// The window host with a player: `at_frame` is called at each frame.
+class PlayedWindow : public SdlHost {
+public:
+    using SdlHost::SdlHost;
+    std::function<void(uint64_t frame)> at_frame;
+    void frame(pc::Machine& m) override {
+        SdlHost::frame(m);
+        if (at_frame) at_frame(m.frames());
+    }
+};
+
+template <class H>
+int run_observed(pc::Machine& m, H& h, Observer& o) {
+    observer = &o;
+    observed = &m;
+    m.make_current();
+    m.set_host(&h);
+    int code = -1;
+    try {
+        h.start(m);
+        observed_program();
+    } catch (const pc::ProgramExit& e) {
+        code = e.code;
+    }
+    h.finish(m);
+    m.set_host(nullptr);
+    return code;
+}
+
+TEST(WindowRecording, AGameInTheWindowReplaysHeadlessTurnForTurn) {
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv sound{"SDL_AUDIODRIVER", "no-such-driver"};
+    testing::TempDir dir;
+    const std::string file = dir.file("rec.txt");
+    Observer window_log;
+    pc::Machine m;
+    {
+        PlayedWindow h("test_program");
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(h.open(error)) << error;
+        h.set_pictures_folder(dir.path / "pictures");
+        RecordingWriter recording;
+        ASSERT_TRUE(recording.open(file, {"test_program", pc::Speed::period, true, std::nullopt}, error));
+        h.record_to(&recording, file);
+        h.at_frame = [](uint64_t frame) {
+            switch (frame) {
+            case 6: push_key(SDL_SCANCODE_A, true); break;
+            case 9: push_key(SDL_SCANCODE_A, false); break;
+            case 11: push_motion(5, 3); break;
+            case 14: push_button(SDL_BUTTON_LEFT, true); break;
+            case 15: push_motion(1, 1), push_button(SDL_BUTTON_LEFT, false); break;
+            case 19: push_key(SDL_SCANCODE_LEFT, true); break;   // held through the repeats,
+            case 110: push_window(SDL_WINDOWEVENT_FOCUS_LOST); break;  // let go by the focus's loss
+            case 115: push_window(SDL_WINDOWEVENT_FOCUS_GAINED); break;
+            case 120: push_key(SDL_SCANCODE_F5, true, KMOD_LCTRL); break;
+            case 150: push_window(SDL_WINDOWEVENT_CLOSE); break;
+            }
+        };
+        // Some while it computes (a pass is about two and a half frames).
+        window_log.computing = [](int pass) {
+            if (pass == 13) push_key(SDL_SCANCODE_KP_4, true);
+            if (pass == 22) push_key(SDL_SCANCODE_KP_4, false);
+            if (pass == 31) push_key(SDL_SCANCODE_SPACE, true);
+        };
+        EXPECT_EQ(run_observed(m, h, window_log), 0);
+        ::testing::internal::GetCapturedStderr();
+    }
+    const pc::Nanos window_end = m.now();
+
+    ScriptParse replay = load_script(file);
+    ASSERT_TRUE(replay.ok()) << replay.error_line << ": " << replay.error;
+    // Every kind of input the window gave is there.
+    const std::string text = read_file(file);
+    for (const char* line : {"\ndown A\n", "\nup A\n", "\nmouse move 5 3\n", "\nmouse down left\n",
+                             "\nmouse up left\n", "\ndown Left\n", "\nup Left\n", "\nshot test_program_0001.png\n",
+                             "\ndown Keypad 4\n", "\nup Keypad 4\n", "\ndown Space\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_NE(text.find("\nmouse move 1 1\nmouse up left\n"), std::string::npos) << "motion goes before the button";
+
+    Observer replay_log;
+    pc::Machine r;
+    HeadlessHost h(std::move(replay.script));
+    RecordingWriter again;
+    std::string error;
+    ASSERT_TRUE(again.open(dir.file("again.txt"), {"test_program", pc::Speed::period, true, std::nullopt}, error));
+    h.record_to(&again, dir.file("again.txt"));
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    EXPECT_EQ(run_observed(r, h, replay_log), 0);
+    std::filesystem::current_path(cwd);
+
+    EXPECT_GT(window_log.log.size(), 60u);
+    EXPECT_EQ(replay_log.log, window_log.log);
+    EXPECT_EQ(r.now(), window_end);
+    EXPECT_EQ(read_file(dir.file("again.txt")), text) << "the recording of the replay is the recording";
+    EXPECT_EQ(read_file(dir.file("test_program_0001.png")), read_file(dir.file("pictures/test_program_0001.png")));
+}
+
+// Closing the window ends the program with code 0 at its next wait, after
+// one more turn (as a script's end does, so that a replay ends the same).
+void expect_closing_ends_at_the_next_wait(pc::Machine& m, SdlHost& h) {
+    const pc::Nanos before = m.now();
+    h.wait(m, m.now() + 30 * ms);
+    EXPECT_GT(m.now(), before);
+    EXPECT_LT(m.now(), before + 30 * ms) << "the close ends the wait";
+    try {
+        h.wait(m, m.now() + 30 * ms);
+        ADD_FAILURE() << "the program goes on";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+}
+
+TEST_F(WindowInput, AQuitEventEndsTheProgramWithCode0AfterOneMoreTurn) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    expect_closing_ends_at_the_next_wait(m, h);
+}
+
+TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0AfterOneMoreTurn) {
+    push_window(SDL_WINDOWEVENT_CLOSE);
+    expect_closing_ends_at_the_next_wait(m, h);
 }
 
 }  // namespace
