@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "host/host_error.h"
 #include "host/scancodes.h"
 
 namespace host {
@@ -110,6 +111,15 @@ bool RecordingWriter::close(std::string& error) {
     if (!failed_) return true;
     error = std::strerror(failed_);
     return false;
+}
+
+void end_recording(RecordingWriter* recording, const std::string& file, pc::Nanos t) {
+    if (!recording) return;
+    recording->end(t);
+    std::string error;
+    if (!recording->close(error))
+        throw HostError{1, "cannot write the recording " + printable(file, 200) + ": " + error +
+                               " (it holds the game up to its last whole line)"};
 }
 
 std::optional<uint16_t> read_progress_word(pc::DosDrive& drive, const ProgressWord& where) {

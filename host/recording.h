@@ -86,6 +86,11 @@ private:
     int failed_ = 0;      // the first errno value met
 };
 
+// The end of a host's run at `t`: the recording (when there is one) gets
+// its last line and is closed; one that could not be written whole is the
+// host's fault (HostError, exit code 1), said with the file's name.
+void end_recording(RecordingWriter* recording, const std::string& file, pc::Nanos t);
+
 // The progress word as the drive's program would read it now (through the
 // saved copy, when there is one); none when it cannot be read.
 std::optional<uint16_t> read_progress_word(pc::DosDrive& drive, const ProgressWord& where);

@@ -52,14 +52,9 @@ void HeadlessHost::take_sound(pc::Machine& m) {
 
 void HeadlessHost::finish(pc::Machine& m) {
     take_sound(m);
-    std::string error, recording_error;
+    std::string error;
     const bool sound_written = sound_.close(error);
-    if (recording_) {
-        recording_->end(m.now());
-        if (!recording_->close(recording_error))
-            throw HostError{1, "cannot write the recording " + printable(recording_file_, 200) + ": " +
-                                   recording_error + " (it holds the game up to its last whole line)"};
-    }
+    end_recording(recording_, recording_file_, m.now());
     if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 

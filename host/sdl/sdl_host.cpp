@@ -605,14 +605,9 @@ void SdlHost::finish(pc::Machine& m) {
     save_window_shot(m);
     if (m.options().mouse) SDL_SetRelativeMouseMode(SDL_FALSE);
     capture_.feed(m.speaker().take_changes(), m.now());
-    std::string error, recording_error;
+    std::string error;
     const bool sound_written = capture_.close(error);
-    if (recording_) {
-        recording_->end(m.now());
-        if (!recording_->close(recording_error))
-            throw HostError{1, "cannot write the recording " + printable(recording_file_, 200) + ": " +
-                                   recording_error + " (it holds the game up to its last whole line)"};
-    }
+    end_recording(recording_, recording_file_, m.now());
     if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 
