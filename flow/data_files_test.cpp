@@ -123,16 +123,10 @@ TEST_F(DataFilesTest, StartUpSaysWhatIsWrongWithTheFileAndEndsWithCodeOne) {
 
 // --- saving ------------------------------------------------------------------
 
-// World 7 solved with best world 7: the progress word becomes 8.
+// World 7 solved on the drive this test sets up.
 void solve_seven() {
     set_up_drive();
-    take_over_machine();
-    world.world_number = 7;
-    flow.best_world = 7;
-    flow.game_result = 1;
-    finish_game();
-    flow.game_result = 0x77;  // done
-    for (;;) pc::hlt();
+    solve_world_seven();
 }
 
 bool disk_error_shown(const pc::Machine& m) {

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "flow/data_files.h"
+#include "flow/game_main.h"
 #include "flow/game_state.h"
 #include "flow/picture_format.h"
 #include "flow/text.h"
+#include "flow/world_loop.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "pc/machine.h"
@@ -311,6 +313,19 @@ inline std::string text_in_memory(pc::Machine& m, bool ega, int column, int row,
 // Seconds of PC time for a number of display frames.
 inline double frames_to_seconds(double frames) {
     return frames * double(pc::kDotsPerLine * pc::kLinesPerFrame) / double(pc::kDotHz);
+}
+
+// A game routine for the tests of saving: the machine taken over, world 7
+// solved with best world 7 (the progress word becomes 8), then a halt for
+// the script to end.
+inline void solve_world_seven() {
+    take_over_machine();
+    world.world_number = 7;
+    flow.best_world = 7;
+    flow.game_result = 1;
+    finish_game();
+    flow.game_result = 0x77;  // done
+    for (;;) pc::hlt();
 }
 
 }  // namespace flow_test

@@ -332,22 +332,13 @@ TEST(START_UP_SUITE, EscAfterChoosingTheMouseResetsTheDriverToo) {
 // write shows the disk-error screen until Space retries.
 TEST(START_UP_SUITE, FailedProgressWriteRetriesOnSpace) {
     fs::path data = make_data_folder("save", 7);
-    auto solve_seven = [] {
-        take_over_machine();
-        world.world_number = 7;
-        flow.best_world = 7;
-        flow.game_result = 1;
-        finish_game();
-        flow.game_result = 0x77;  // done
-        for (;;) pc::hlt();
-    };
-    RunResult r = run(solve_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\n", data);
+    RunResult r = run(solve_world_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\n", data);
     EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
     EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
     EXPECT_NE(flow.game_result, 0x77);
     EXPECT_EQ(stored_best_world(data), 7);
 
-    r = run(solve_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\nkey Space\nwait 0.5\n", data);
+    r = run(solve_world_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\nkey Space\nwait 0.5\n", data);
     EXPECT_EQ(flow.game_result, 0x77);
     EXPECT_EQ(world.world_number, 8);
     EXPECT_EQ(flow.best_world, 8);

@@ -347,16 +347,19 @@ TEST_F(MachineTest, HltJumpsToTheNextTimerEdge) {
     EXPECT_EQ(g.ticks, 2);
 }
 
+// A host that keeps the deadline of every wait the machine asks of it.
+struct DeadlineHost : FakeHost {
+    void wait(Machine& m, Nanos deadline) override {
+        deadlines.push_back(deadline);
+        FakeHost::wait(m, deadline);
+    }
+    std::vector<Nanos> deadlines;
+};
+
 TEST_F(MachineTest, AHaltedCpuWakesTheHostOnlyForTicksAndRetracesThatBringANewPicture) {
     poke_vector(0x08, code_address(counting_timer));
     set_mode(0x04);
-    struct DeadlineHost : FakeHost {
-        void wait(Machine& m, Nanos deadline) override {
-            deadlines.push_back(deadline);
-            FakeHost::wait(m, deadline);
-        }
-        std::vector<Nanos> deadlines;
-    } waits;
+    DeadlineHost waits;
     m.set_host(&waits);
     hlt();  // the first tick, at 54.9 ms; the mode set's first frame comes on the way
     waits.deadlines.clear();
@@ -664,13 +667,7 @@ TEST_F(MachineTest, ARetracePollWakesTheHostOnlyForItsEdgesAndTheTicks) {
     out8(0x43, 0x36);
     out8(0x40, uint8_t(23850));
     out8(0x40, uint8_t(23850 >> 8));
-    struct DeadlineHost : FakeHost {
-        void wait(Machine& m, Nanos deadline) override {
-            deadlines.push_back(deadline);
-            FakeHost::wait(m, deadline);
-        }
-        std::vector<Nanos> deadlines;
-    } waits;
+    DeadlineHost waits;
     m.set_host(&waits);
     for (const uint8_t mode : {0x04, 0x0D}) {
         SCOPED_TRACE(int(mode));
