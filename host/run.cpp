@@ -201,34 +201,44 @@ int run(int argc, char** argv, const char* program, GameMain main, WindowRun win
     return run(argc, argv, Program{program, main, window});
 }
 
-int run(int argc, char** argv, const Program& p) {
-    const char* program = p.name;
+std::optional<int> take_options(int argc, char** argv, const char* program, Options& options) {
     OptionsParse parsed = parse_options(argc, argv);
     if (!parsed.error.empty()) {
         std::cerr << program << ": " << parsed.error << " (see --help)\n";
         return 2;
     }
-    const Options& o = parsed.options;
-    if (o.help) {
-        std::cout << options_help(program);
-        return 0;
-    }
+    options = std::move(parsed.options);
+    if (!options.help) return std::nullopt;
+    std::cout << options_help(program);
+    return 0;
+}
 
+pc::MachineOptions machine_options(const Options& o) {
     pc::MachineOptions mo;
     mo.mouse = o.mouse;
     mo.speed = o.speed;
     mo.data_folder = o.data;
+    return mo;
+}
+
+int script_fault(const char* program, const std::string& file, const ScriptParse& fault) {
+    std::cerr << program << ": " << printable(file, 200);
+    if (fault.error_line) std::cerr << ":" << fault.error_line;
+    std::cerr << ": " << fault.error << "\n";
+    return 2;
+}
+
+int run(int argc, char** argv, const Program& p) {
+    const char* program = p.name;
+    Options o;
+    if (std::optional<int> code = take_options(argc, argv, program, o)) return *code;
+    pc::MachineOptions mo = machine_options(o);
 
     if (o.headless) {
         // A script gives the same run on every machine: progress is read
         // and written in the data folder given, never in the user's copy
         // (the machine has no folder for copies).
-        auto script_error = [&](const ScriptParse& p) {
-            std::cerr << program << ": " << printable(o.script, 200);
-            if (p.error_line) std::cerr << ":" << p.error_line;
-            std::cerr << ": " << p.error << "\n";
-            return 2;
-        };
+        auto script_error = [&](const ScriptParse& fault) { return script_fault(program, o.script, fault); };
         ScriptParse script = load_script(o.script);
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/recording.h"
@@ -71,6 +72,15 @@ struct OptionsParse {
 // program (<its folder>/../share/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 OptionsParse parse_options(int argc, char** argv);
+// The first step of every run: the options parsed into `options`, or the
+// exit code of a run that ends there (0 after --help, 2 after one line
+// naming the bad option).
+std::optional<int> take_options(int argc, char** argv, const char* program, Options& options);
+// The machine the options ask for (before a recording's header has its say).
+pc::MachineOptions machine_options(const Options& options);
+// One line naming a script's fault (its file, the line, what is wrong);
+// returns the exit code, 2.
+int script_fault(const char* program, const std::string& file, const ScriptParse& fault);
 
 // One option: its name, the name of its value (null when it takes none),
 // what it does (--help shows it; {data} stands for the default data

@@ -19,21 +19,14 @@ bool in_folder(const std::filesystem::path& p, const std::filesystem::path& fold
 }
 
 int run_here(int argc, char** argv, const char* program, GameMain main) {
-    OptionsParse parsed = parse_options(argc, argv);
-    if (parsed.error.empty() && !parsed.options.wav.empty()) parsed.error = "--wav: no files to write in the page";
-    if (!parsed.error.empty()) {
-        std::cerr << program << ": " << parsed.error << "\n";
-        return 2;
-    }
-    const Options& o = parsed.options;
-    if (o.help) {
-        std::cout << options_help(program);
-        return 0;
-    }
-    pc::MachineOptions mo;
-    mo.mouse = o.mouse;
-    mo.speed = o.speed;
-    mo.data_folder = o.data;
+    Options o;
+    if (std::optional<int> code = take_options(argc, argv, program, o)) return *code;
+    for (const std::string* file : {&o.wav, &o.record})
+        if (!file->empty()) {
+            std::cerr << program << ": " << (file == &o.wav ? "--wav" : "--record") << ": no files to write in the page\n";
+            return 2;
+        }
+    pc::MachineOptions mo = machine_options(o);
     mo.overlay_folder = kSaveFolder;
     pc::Machine m(mo);
     reporting_to_terminal(m, program);
@@ -51,12 +44,7 @@ int run_here(int argc, char** argv, const char* program, GameMain main) {
             ScriptParse bad = check_failures(script.script, m.dos(), o.data.string());
             return bad.ok() ? std::move(script) : bad;
         }();
-        if (!script.ok()) {
-            std::cerr << program << ": " << printable(o.script, 200);
-            if (script.error_line) std::cerr << ":" << script.error_line;
-            std::cerr << ": " << script.error << "\n";
-            return 2;
-        }
+        if (!script.ok()) return script_fault(program, o.script, script);
         PageScriptHost h(std::move(script.script));
         return run_on(m, h, main, program);
     }
