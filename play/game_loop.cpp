@@ -118,8 +118,15 @@ void game_pass() {
         edge_turning();
     }
 
-    if (platform.world_tick_due == 1) world_tick();
-    check_player_cell();
+    // MEND: touching the obelisk ends the game there and then: the rest of
+    // its pass neither moves the world nor tests the player's cell. The
+    // dissolve lasts 400 frames, so the obelisk timer could run out in it,
+    // or a creature reach the player in the world tick after it, and kill
+    // the player on the way to the solved screen.
+    if (flow.game_result != 1) {
+        if (platform.world_tick_due == 1) world_tick();
+        check_player_cell();
+    }
     render_view();
     if (render.flash_done == 1) death_ending();
 }
