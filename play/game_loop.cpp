@@ -133,6 +133,10 @@ void game_pass() {
 
 void run_game() {
     start_game_state();
+    // MEND: the mouse driver's pointer goes to the start place too; the
+    // first tick reads it, and it still held where the last game (or
+    // start-up) had left it.
+    set_mouse_position(platform.pointer_x, platform.pointer_y);
     start_game_display();
     first_game_picture();
     draw_stone_icons();

@@ -55,6 +55,30 @@ TEST(GameLoop, LookModeTurnsByHalfTheMouseMotion) {
     }
 }
 
+// Every game's pointer starts at (160, 160), with the mouse too: the
+// driver's pointer is put there, so that the first tick does not bring
+// back where start-up (100, 160) or the last game left it. The mouse moves
+// 30 pixels right and 10 up in the first game, not at all in the second.
+TEST(GameLoop, EveryGameStartsThePointerAtItsStartWithTheMouse) {
+    static int16_t first_x, first_y;
+    GameSetup s;
+    s.mouse = true;
+    s.after = [] {
+        first_x = platform.pointer_x;
+        first_y = platform.pointer_y;
+        create_world();
+        run_game();
+    };
+    run_game_with(s, "wait 11\nmouse move 60 -40\nwait 0.5\nkey Escape\nwait 2\nkey Escape\nwait 0.5\n",
+                  "pointer_start");
+    ASSERT_TRUE(game_returned());
+    EXPECT_EQ(flow.game_result, 3) << "the second game ended too";
+    EXPECT_EQ(first_x, 190);
+    EXPECT_EQ(first_y, 150);
+    EXPECT_EQ(platform.pointer_x, 160);
+    EXPECT_EQ(platform.pointer_y, 160);
+}
+
 // Space and F1 act only in pointer mode; Enter back in pointer mode puts
 // the pointer where it was.
 TEST(GameLoop, LookModeIgnoresSpaceAndF1AndEnterRestoresThePointer) {
