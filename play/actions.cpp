@@ -12,6 +12,7 @@
 #include "play/play_display.h"
 #include "play/play_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "world/object_placement.h"
 #include "world/world_map.h"
 
@@ -44,9 +45,10 @@ struct LandSearch {
 }  // namespace
 
 MapPoint cell_under_pointer() {
-    const int k = platform.pointer_x - 32;   // ground column
-    const int r = 181 - platform.pointer_y;  // ground row
-    // The pointer's range (rows 132..178) keeps r within 3..49.
+    const int k = platform.pointer_x - view_left_x;      // ground column
+    const int r = ground_bottom_y - platform.pointer_y;  // ground row
+    static_assert(ground_bottom_y - pointer_max_y >= 0 && ground_bottom_y - pointer_min_y < ground_rows,
+                  "the pointer's range keeps it over the ground rows");
     return ground_point(view.row_rays[r & (ground_rows - 1)], int16_t(k));
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "render/screen_geometry.h"
+
 // Cells waiting to be blooded. A cell is queued only while its queued
 // mark (bit 3) is clear and the spreading sets it, so one entry per map
 // cell and a few to spare (the eggs' cells, queued unmarked) hold every
@@ -56,8 +58,8 @@ struct PlayState {
 
     // Kept from game to game.
     uint16_t turn_reversed = 0;        // F6
-    int16_t saved_pointer_x = 160;     // the pointer while it is hidden
-    int16_t saved_pointer_y = 160;
+    int16_t saved_pointer_x = pointer_start_x;  // the pointer while it is hidden
+    int16_t saved_pointer_y = pointer_start_y;
     uint16_t necromancer_phase = 0;    // 0..24
     uint16_t soul_frame = 0;           // 0..9
     uint16_t egg_frame = 0;            // 0..9

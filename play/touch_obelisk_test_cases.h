@@ -14,6 +14,7 @@
 #include "play/actions.h"
 #include "play/play_test_support.h"
 #include "render/render_state.h"
+#include "render/screen_geometry.h"
 
 namespace touch_obelisk_cases {
 
@@ -38,8 +39,8 @@ inline void island_with_the_obelisk_under_the_pointer() {
     play.view_heading = 0;
     // Where the first frame's ground puts the pointer of a new game.
     build_row_rays(play.player_x, play.player_y, play.view_heading);
-    platform.pointer_x = 160;
-    platform.pointer_y = 160;
+    platform.pointer_x = pointer_start_x;
+    platform.pointer_y = pointer_start_y;
     world.obelisk_cell = cell_of(cell_under_pointer());
     world.map[world.obelisk_cell] |= object_bits(object_obelisk);
 }

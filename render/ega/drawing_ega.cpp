@@ -23,11 +23,12 @@
 #include "render/objects.h"
 #include "render/render_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "render/view_geometry.h"
 
 namespace {
 
-constexpr int view_first_byte = 4;  // screen column 32
+constexpr int view_first_byte = view_left_x / 8;
 constexpr int view_bytes = 32;      // 256 columns
 constexpr int sky_top_row = 39;
 constexpr int sky_bottom_row = 117;
