@@ -75,7 +75,7 @@ void reshape_cell() {
     uint8_t& v = world.map[cell];
     const uint8_t t = v & cell_terrain_bits;
     const uint8_t parity = (cell_column(cell) + cell_row(cell)) & 1;
-    if ((v & 0xF0) == object_bits(object_soul)) return;
+    if (object_bits_of(v) == object_bits(object_soul)) return;
     if (t <= terrain_quicksand) {
         play.energy--;
         draw_energy_bar();
@@ -89,7 +89,7 @@ void reshape_cell() {
             if (n == terrain_sea) n = terrain_quicksand;
         }
     }
-    v = uint8_t((v & 0xF0) | to);
+    v = uint8_t(object_bits_of(v) | to);
 }
 
 void absorb_token(uint16_t cell) {

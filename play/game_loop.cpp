@@ -63,7 +63,7 @@ void act_on_pointer_cell() {
     const MapPoint point = cell_under_pointer();
     const uint16_t cell = cell_of(point);
     const uint8_t v = world.map[cell];
-    switch ((v >> 4) & 7) {
+    switch (object_code_of(v)) {
     case object_energy_token: absorb_token(cell); return;
     case object_stone: activate_stone(cell); return;
     case object_obelisk: touch_obelisk(cell); return;

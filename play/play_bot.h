@@ -57,7 +57,7 @@ inline std::optional<PointerPlace> step_towards(uint16_t cell) {
         for (int x = pointer_min_x; x <= pointer_max_x; ++x) {
             const MapPoint p = ground_point(view.row_rays[ground_bottom_y - y], int16_t(x - view_left_x));
             const uint8_t v = world.map[cell_of(p)];
-            if ((v & 0x80) || (v & 7) < 6) continue;
+            if ((v & cell_object_present) || (v & cell_terrain_bits) < terrain_land_even) continue;
             if (const double score = off_five(p.y / 256.0, p.x / 256.0); score < best_score)
                 best_score = score, best = PointerPlace{x, y};
         }

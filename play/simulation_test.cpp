@@ -195,7 +195,7 @@ TEST_F(EggTest, AnEggHatchesSixtyTicksAfterItsChoiceAndItsIslandBloodsCellByCell
     world_tick();  // tick 1: the egg is chosen
     ASSERT_EQ(play.hatching_egg, egg);
     ticks(59);  // ticks 2..60
-    EXPECT_EQ(world.map[egg] & 0xF0, object_bits(object_egg));
+    EXPECT_EQ(object_bits_of(world.map[egg]), object_bits(object_egg));
     EXPECT_EQ(play.eggs_hatched, 0);
     world_tick();  // tick 61: 60 ticks after the choice
     EXPECT_EQ(play.eggs_hatched, 1);

@@ -174,7 +174,7 @@ constexpr ObjectRoutine object_routines[8] = {draw_tree,  draw_necromancer, draw
 
 void draw_visible_object(uint16_t cell, uint8_t value) {
     const MapPoint centre = cell_centre(cell);
-    object_routines[(value >> 4) & 7](project(centre.x, centre.y), cell);
+    object_routines[object_code_of(value)](project(centre.x, centre.y), cell);
 }
 
 void draw_sprite_on_row(int column, int row, int set) {

@@ -98,7 +98,7 @@ void death_ending() {
 }
 
 void dissolve_into_solved_view(uint16_t obelisk_cell) {
-    world.map[obelisk_cell] &= 0x0F;
+    world.map[obelisk_cell] &= cell_ground_bits;
     // MEND: the pointer leaves the screen before the picture without the
     // obelisk is drawn, so that neither this frame nor the timer tick (once
     // the world loop sets the mode again) puts it over the solved screen.

@@ -134,7 +134,7 @@ void dissolve_into_solved_view(uint16_t obelisk_cell) {
     render_view();
     wait_frames(10);
     if (ega_display.page_zero_shown == 0) render_view();
-    world.map[obelisk_cell] &= 0x0F;
+    world.map[obelisk_cell] &= cell_ground_bits;
     render.no_screen_copy = 1;
     render_view();
     render.no_screen_copy = 0;
