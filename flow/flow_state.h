@@ -6,9 +6,12 @@
 
 #include "flow/picture_format.h"
 
+// How a game ended, in game_result; playing while it runs.
+enum class GameResult : uint16_t { playing = 0, solved = 1, killed = 2, quit = 3 };
+
 struct FlowState {
     uint16_t best_world = 1;      // 1..9999; stored in the progress record
-    uint16_t game_result = 0;     // 1 solved, 2 killed, 3 quit; 0 while playing
+    GameResult game_result = GameResult::playing;
     uint16_t saved_video_mode = 3;
     uint16_t palette_select = 1;  // CGA palette of play
     uint16_t first_world_solved = 0;

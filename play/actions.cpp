@@ -171,6 +171,6 @@ void touch_obelisk(uint16_t cell) {
         start_sound(sound_refused);
         return;
     }
-    flow.game_result = 1;
+    flow.game_result = GameResult::solved;
     dissolve_into_solved_view(cell);
 }

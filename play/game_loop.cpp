@@ -95,7 +95,7 @@ void edge_turning() {
 void game_pass() {
     const uint8_t code = poll_input();
     if (code == input_esc) {
-        flow.game_result = 3;
+        flow.game_result = GameResult::quit;
         return;
     }
     if (code == input_f2) {
@@ -124,7 +124,7 @@ void game_pass() {
     // dissolve lasts 400 frames, so the obelisk timer could run out in it,
     // or a creature reach the player in the world tick after it, and kill
     // the player on the way to the solved screen.
-    if (flow.game_result != 1) {
+    if (flow.game_result != GameResult::solved) {
         if (platform.world_tick_due == 1) world_tick();
         check_player_cell();
     }
@@ -143,6 +143,6 @@ void run_game() {
     draw_stone_icons();
     draw_energy_bar();
     render.pointer_drawn = 1;
-    while (flow.game_result == 0) game_pass();
-    if (flow.game_result == 1 && world.world_number == 1) flow.first_world_solved = 1;
+    while (flow.game_result == GameResult::playing) game_pass();
+    if (flow.game_result == GameResult::solved && world.world_number == 1) flow.first_world_solved = 1;
 }

@@ -29,7 +29,7 @@ TEST(GameLoop, F3TurnsAboutAndEscQuits) {
         s.before = [h = c.start] { play.view_heading = int16_t(h); };
         run_game_with(s, std::string("wait 2\n") + c.keys + "wait 0.3\nkey Escape\nwait 0.3\n", "f3");
         ASSERT_TRUE(game_returned()) << c.keys;
-        EXPECT_EQ(flow.game_result, 3);
+        EXPECT_EQ(flow.game_result, GameResult::quit);
         EXPECT_EQ(play.view_heading, c.expected) << c.keys;
     }
 }
@@ -72,7 +72,7 @@ TEST(GameLoop, EveryGameStartsThePointerAtItsStartWithTheMouse) {
     run_game_with(s, "wait 11\nmouse move 60 -40\nwait 0.5\nkey Escape\nwait 2\nkey Escape\nwait 0.5\n",
                   "pointer_start");
     ASSERT_TRUE(game_returned());
-    EXPECT_EQ(flow.game_result, 3) << "the second game ended too";
+    EXPECT_EQ(flow.game_result, GameResult::quit) << "the second game ended too";
     EXPECT_EQ(first_x, 190);
     EXPECT_EQ(first_y, 150);
     EXPECT_EQ(platform.pointer_x, 160);

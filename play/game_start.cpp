@@ -17,7 +17,7 @@ void start_game_state() {
     play.hatch_delay = 60;  // no hatch pending
     play.blood_queue.read_index = 0;
     play.blood_queue.write_index = 0;
-    flow.game_result = 0;
+    flow.game_result = GameResult::playing;
     play.token_due = 0;
     platform.world_tick_due = 0;
     render.flash_countdown = 0;

@@ -509,7 +509,7 @@ TEST(GameStart, SetsThePerGameStateAndKeepsWhatRunsOnFromGameToGame) {
     play.hatch_delay = 12;
     play.blood_queue.read_index = 5;
     play.blood_queue.write_index = 9;
-    flow.game_result = 2;
+    flow.game_result = GameResult::killed;
     play.token_due = 1;
     platform.world_tick_due = 1;
     render.flash_countdown = 1;
@@ -540,7 +540,7 @@ TEST(GameStart, SetsThePerGameStateAndKeepsWhatRunsOnFromGameToGame) {
     EXPECT_EQ(play.eggs_hatched, 0);
     EXPECT_EQ(play.hatch_delay, 60);
     EXPECT_EQ(play.blood_queue.read_index, play.blood_queue.write_index);
-    EXPECT_EQ(flow.game_result, 0);
+    EXPECT_EQ(flow.game_result, GameResult::playing);
     EXPECT_EQ(play.token_due, 0);
     EXPECT_EQ(platform.world_tick_due, 0);
     EXPECT_EQ(render.flash_countdown, 0);

@@ -82,7 +82,7 @@ TEST(TOUCH_OBELISK_SUITE, TheTouchSolvesTheWorldWhateverTheRestOfItsPassWouldDo)
         game_returned() = false;
         bool armed = false, death_heard = false;
         run(play_one_game, "wait 12\n", make_data_folder("touch_obelisk"), [&](pc::Machine&) {
-            if (!armed && flow.game_result == 0 && render.pointer_drawn == 1) {
+            if (!armed && flow.game_result == GameResult::playing && render.pointer_drawn == 1) {
                 c.arm();
                 platform.input_code = input_space;  // as the keyboard handler leaves it
                 armed = true;
@@ -90,7 +90,7 @@ TEST(TOUCH_OBELISK_SUITE, TheTouchSolvesTheWorldWhateverTheRestOfItsPassWouldDo)
             death_heard = death_heard || platform.sound_table == sound_death.table;
         }, false);
         ASSERT_TRUE(game_returned());
-        EXPECT_EQ(flow.game_result, 1);
+        EXPECT_EQ(flow.game_result, GameResult::solved);
         EXPECT_EQ(flow.killer, 0);
         EXPECT_EQ(render.flash_countdown, 0);
         EXPECT_FALSE(death_heard);

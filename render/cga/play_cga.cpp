@@ -94,7 +94,7 @@ void death_ending() {
     const uint8_t fill = uint8_t(render.flash_colour);
     for (int i = 142; i >= 0; --i) std::memset(cga_screen() + cga_view.screen_row_address[i], fill, 64);
     wait_frames(3);
-    flow.game_result = 2;
+    flow.game_result = GameResult::killed;
 }
 
 void dissolve_into_solved_view(uint16_t obelisk_cell) {

@@ -124,7 +124,7 @@ void death_ending() {
     render.flash_countdown = 0;
     render.flash_done = 0;
     wait_frames(3);
-    flow.game_result = 2;
+    flow.game_result = GameResult::killed;
     wait_frames(50);
 }
 

@@ -31,7 +31,7 @@ TEST(ScreensEga, KilledAnimationShowsItsFramesFromAlternatePages) {
         fs::copy_file(fs::path(KL_DATA_DIR) / file, data / file, fs::copy_options::overwrite_existing);
     GameSetup s;
     s.before = [] {
-        flow.game_result = 2;
+        flow.game_result = GameResult::killed;
         flow.killer = 0;
     };
     setup() = s;
