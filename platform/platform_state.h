@@ -35,6 +35,8 @@ struct PlatformState {
     uint16_t pointer_mode = 0;  // 1 while the pointer is shown and moved
     uint16_t obelisk_timer_running = 0;
     uint16_t sound_enabled = 1;
+
+    friend bool operator==(const PlatformState&, const PlatformState&) = default;
 };
 
 extern PlatformState platform;

@@ -20,6 +20,8 @@ struct BloodQueue {
     uint16_t cells[blood_queue_capacity] = {};
     uint32_t read_index = 0;
     uint32_t write_index = 0;  // empty when equal to read_index
+
+    friend bool operator==(const BloodQueue&, const BloodQueue&) = default;
 };
 
 // The token generator's state when the program starts.
@@ -64,6 +66,8 @@ struct PlayState {
     uint16_t soul_frame = 0;           // 0..9
     uint16_t egg_frame = 0;            // 0..9
     uint32_t token_random = token_random_start;
+
+    friend bool operator==(const PlayState&, const PlayState&) = default;
 };
 
 extern PlayState play;
