@@ -9,6 +9,7 @@
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 #include "render/cga/sky_flash.h"
@@ -34,7 +35,7 @@ void draw_bar(int first_row, int value, int colour) {
 
 // A stone icon (glyph -2 waiting, -1 activated) at x, rows 190..199.
 void draw_icon(int x, bool activated) {
-    const uint8_t* icon = flow.cga_images.glyph_store + (activated ? glyph_bytes : 0);
+    const uint8_t* icon = cga_pictures.images.glyph_store + (activated ? glyph_bytes : 0);
     for (int k = 0; k < glyph_height; ++k) std::memcpy(cga_screen() + cga_offset(190 + k, x / 4), icon + 2 * k, 2);
 }
 
