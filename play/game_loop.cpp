@@ -88,8 +88,10 @@ void act_on_pointer_cell() {
 int16_t normal_heading(int heading) { return int16_t((heading % 360 + 360) % 360); }
 
 void edge_turning() {
-    if (platform.pointer_x == pointer_min_x) play.view_heading = normal_heading(play.view_heading - edge_turn);
-    if (platform.pointer_x == pointer_max_x) play.view_heading = normal_heading(play.view_heading + edge_turn);
+    if (platform.pointer_x == pointer_min_x)
+        play.view_heading = normal_heading(play.view_heading - edge_turn);
+    if (platform.pointer_x == pointer_max_x)
+        play.view_heading = normal_heading(play.view_heading + edge_turn);
 }
 
 void game_pass() {

@@ -92,9 +92,9 @@ TEST(GameStart, GivesThePerGameStateOfAFreshStartAndLeavesTheRest) {
 
     left_alone(*play_now, *play_before, *play_fresh,
                // Kept from game to game.
-               FIELD(PlayState, turn_reversed), FIELD(PlayState, saved_pointer_x), FIELD(PlayState, saved_pointer_y),
-               FIELD(PlayState, necromancer_phase), FIELD(PlayState, soul_frame), FIELD(PlayState, egg_frame),
-               FIELD(PlayState, token_random),
+               FIELD(PlayState, turn_reversed), FIELD(PlayState, saved_pointer_x),
+               FIELD(PlayState, saved_pointer_y), FIELD(PlayState, necromancer_phase),
+               FIELD(PlayState, soul_frame), FIELD(PlayState, egg_frame), FIELD(PlayState, token_random),
                // Given by world creation for the game about to start.
                FIELD(PlayState, player_x), FIELD(PlayState, player_y), FIELD(PlayState, view_heading),
                FIELD(PlayState, egg_countdown), FIELD(PlayState, egg_period), FIELD(PlayState, soul_range),
@@ -105,7 +105,8 @@ TEST(GameStart, GivesThePerGameStateOfAFreshStartAndLeavesTheRest) {
                FIELD(PlayState, stone_anim_entry), FIELD(PlayState, just_absorbed_cell),
                FIELD(PlayState, just_spawned_cell));
     // The blood queue is empty: its cells are not read.
-    left_alone(play_now->blood_queue, play_before->blood_queue, play_fresh->blood_queue, FIELD(BloodQueue, cells));
+    left_alone(play_now->blood_queue, play_before->blood_queue, play_fresh->blood_queue,
+               FIELD(BloodQueue, cells));
     EXPECT_TRUE(*play_now == *play_fresh);
 
     left_alone(*platform_now, *platform_before, *platform_fresh,
@@ -131,7 +132,8 @@ TEST(GameStart, GivesThePerGameStateOfAFreshStartAndLeavesTheRest) {
     EXPECT_EQ(flow.game_result, result_fresh);
     EXPECT_TRUE(same_bytes_but(flow, flow_before, offsetof(FlowState, game_result), sizeof flow.game_result));
     EXPECT_TRUE(std::ranges::equal(world.shape_centres, world_fresh->shape_centres));
-    EXPECT_TRUE(same_bytes_but(world, world_before, offsetof(WorldState, shape_centres), sizeof world.shape_centres));
+    EXPECT_TRUE(
+        same_bytes_but(world, world_before, offsetof(WorldState, shape_centres), sizeof world.shape_centres));
 
     reset_game_state();
 }

@@ -106,7 +106,8 @@ private:
     }
 
     static bool in_play() {
-        return flow.game_result == GameResult::playing && platform.pointer_mode == 1 && render.pointer_drawn == 1;
+        return flow.game_result == GameResult::playing && platform.pointer_mode == 1 &&
+               render.pointer_drawn == 1;
     }
 
     static std::optional<uint16_t> next_target() {

@@ -70,7 +70,8 @@ void draw_frame() {
     cga_fill_pixels(159, 176, 305, 0);
     cga_fill_pixels(160, 176, 305, 0);
     for (int row = 0; row < 16; ++row)
-        std::memcpy(cga_screen() + cga_offset(170 + row, 40 / 4), cga_pictures.images.map_picture + 4 * row, 4);
+        std::memcpy(cga_screen() + cga_offset(170 + row, 40 / 4), cga_pictures.images.map_picture + 4 * row,
+                    4);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ constexpr int screen_row_bytes = 40;
 // Ground row i is screen row 181 - i; row 64 stands two screen rows above
 // row 63.
 void build_buffer_row_address() {
-    for (int i = 0; i < 64; ++i) view.buffer_row_address[i] = uint16_t(screen_row_bytes * (ground_bottom_y - i));
+    for (int i = 0; i < 64; ++i)
+        view.buffer_row_address[i] = uint16_t(screen_row_bytes * (ground_bottom_y - i));
     view.buffer_row_address[64] = uint16_t(screen_row_bytes * (ground_bottom_y - 63 - 2));
 }
 
