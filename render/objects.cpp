@@ -116,7 +116,7 @@ void draw_energy_token(const Place& at, uint16_t cell) {
     if (cell == play.just_absorbed_cell) {
         ++set;
         play.just_absorbed_cell = 0;
-        world.map[cell] &= uint8_t(~(cell_object_present | cell_object_bits));
+        world.map[cell] &= cell_ground_bits;
     }
     if (stands_in_view(at)) draw_sprite_on_row(at.column, at.row, set);
 }
