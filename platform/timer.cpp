@@ -1,6 +1,9 @@
 #include "platform/timer.h"
 
+#include <algorithm>
+
 #include "render/pointer.h"
+#include "render/screen_geometry.h"
 #include "platform/platform_state.h"
 #include "platform/vectors.h"
 
@@ -22,14 +25,10 @@ void move_pointer_step() {
         platform.pointer_x = int16_t(m.cx);
         platform.pointer_y = int16_t(m.dx);
     }
-    int x = int16_t(platform.pointer_x + platform.key_delta_x);
-    int y = int16_t(platform.pointer_y + platform.key_delta_y);
-    if (x > 284) x = 284;
-    if (x < 35) x = 35;
-    if (y > 178) y = 178;
-    if (y < 132) y = 132;
-    platform.pointer_x = int16_t(x);
-    platform.pointer_y = int16_t(y);
+    const int x = int16_t(platform.pointer_x + platform.key_delta_x);
+    const int y = int16_t(platform.pointer_y + platform.key_delta_y);
+    platform.pointer_x = int16_t(std::clamp(x, pointer_min_x, pointer_max_x));
+    platform.pointer_y = int16_t(std::clamp(y, pointer_min_y, pointer_max_y));
     move_pointer();
 }
 

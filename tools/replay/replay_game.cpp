@@ -43,7 +43,7 @@ std::string hex(const uint8_t* bytes, int count) {
 std::string game_state_text() {
     Text t;
     t.line("world", world.world_number);
-    t.line("game_result", flow.game_result);
+    t.line("game_result", long(flow.game_result));
     t.line("killer", flow.killer);
     t.line("energy", play.energy);
     t.line("player_x", play.player_x);

@@ -12,6 +12,6 @@ void first_game_picture() {}
 void restore_normal_sky() {}
 void egg_warning(uint16_t) {}
 uint16_t death_flash_colour(DeathCause) { return 0; }
-void death_ending() { flow.game_result = 2; }
+void death_ending() { flow.game_result = GameResult::killed; }
 void dissolve_into_solved_view(uint16_t) {}
 void palette_key() {}
