@@ -11,8 +11,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own for each test (they run at the same time).
 struct Folder {
-    fs::path path = fs::path(KL_BINARY_DIR) / "tool_files_test";
+    fs::path path = fs::path(KL_BINARY_DIR) /
+                    (std::string("tool_files_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     Folder() {
         fs::remove_all(path);
         fs::create_directories(path);
