@@ -15,7 +15,7 @@ bool looks_like_option(const char* word) {
 
 }  // namespace
 
-std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, std::initializer_list<ToolOption> options) {
+std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, const std::vector<ToolOption>& options) {
     // Help wins over everything else on the line, as a reader expects.
     for (int i = 1; i < argc; ++i)
         if (is_help(argv[i])) {

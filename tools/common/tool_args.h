@@ -4,9 +4,9 @@
 // reads its own words as it did.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -19,7 +19,7 @@ struct ToolOption {
 struct ToolUsage {
     const char* program;   // "check_worlds"
     const char* synopsis;  // one line: "check_worlds DATA [--out FILE] | ..."
-    const char* details;   // the lines --help shows under the synopsis
+    std::string details;   // the lines --help shows under the synopsis
 };
 
 // The first step of a tool's main(): the exit code when the run ends here
@@ -27,7 +27,7 @@ struct ToolUsage {
 // with '-' and is neither one of `options` nor a value of one is an
 // unknown option, unless it is a negative number (left to the tool to
 // refuse as a bad value).
-std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, std::initializer_list<ToolOption> options = {});
+std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, const std::vector<ToolOption>& options = {});
 
 // What --help prints: "usage: SYNOPSIS", a blank line and the details.
 std::string help_text(const ToolUsage& usage);
