@@ -15,7 +15,8 @@ bool looks_like_option(const char* word) {
 
 }  // namespace
 
-std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, const std::vector<ToolOption>& options) {
+std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage,
+                             const std::vector<ToolOption>& options) {
     // Help wins over everything else on the line, as a reader expects.
     for (int i = 1; i < argc; ++i)
         if (is_help(argv[i])) {
@@ -46,7 +47,8 @@ int bad_usage(const ToolUsage& usage) {
 }
 
 bool parse_jobs(const std::string& text, int& jobs) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     const int n = std::stoi(text);
     if (n < 1 || n > max_jobs) return false;
     jobs = n;

@@ -27,7 +27,8 @@ struct ToolUsage {
 // with '-' and is neither one of `options` nor a value of one is an
 // unknown option, unless it is a negative number (left to the tool to
 // refuse as a bad value).
-std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage, const std::vector<ToolOption>& options = {});
+std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage,
+                             const std::vector<ToolOption>& options = {});
 
 // What --help prints: "usage: SYNOPSIS", a blank line and the details.
 std::string help_text(const ToolUsage& usage);

@@ -58,7 +58,8 @@ TEST(ToolArgs, HelpUnknownOptionsAndTheRest) {
 
 TEST(ToolArgs, JobsAreOneToTheLimit) {
     int jobs = 7;
-    for (const char* bad : {"", "0", "-1", "x", "2x", "1025", "99999"}) EXPECT_FALSE(parse_jobs(bad, jobs)) << bad;
+    for (const char* bad : {"", "0", "-1", "x", "2x", "1025", "99999"})
+        EXPECT_FALSE(parse_jobs(bad, jobs)) << bad;
     EXPECT_EQ(jobs, 7);
     for (auto [text, n] : {std::pair{"1", 1}, {"16", 16}, {"1024", max_jobs}}) {
         ASSERT_TRUE(parse_jobs(text, jobs)) << text;

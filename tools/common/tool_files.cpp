@@ -17,7 +17,8 @@ pc::HostFiles& host_files() {
 // something that is not a regular file put plainly.
 std::string reason(int error, const fs::path& path) {
     std::error_code ec;
-    if (error == EINVAL && fs::exists(path, ec) && !fs::is_regular_file(path, ec)) return "not a regular file";
+    if (error == EINVAL && fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        return "not a regular file";
     if (error == EFBIG) return "larger than " + std::to_string(file_size_limit >> 20) + " MiB";
     return pc::host_error_text(error);
 }

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 // A folder of its own for each test (they run at the same time).
 struct Folder {
-    fs::path path = fs::path(KL_BINARY_DIR) /
-                    (std::string("tool_files_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::path(KL_BINARY_DIR) / (std::string("tool_files_test_") +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
     Folder() {
         fs::remove_all(path);
         fs::create_directories(path);
@@ -70,7 +70,8 @@ TEST(ToolFiles, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     Folder f;
     std::string error;
     ASSERT_TRUE(write_file(f.path / "F.BIN", bytes_of("old"), error)) << error;
-    set_file_hook([](pc::HostCall call, const fs::path&) { return call == pc::HostCall::write ? ENOSPC : 0; });
+    set_file_hook(
+        [](pc::HostCall call, const fs::path&) { return call == pc::HostCall::write ? ENOSPC : 0; });
     EXPECT_FALSE(write_file(f.path / "F.BIN", bytes_of("new"), error));
     EXPECT_EQ(error, "cannot write " + (f.path / "F.BIN").string() + ": No space left on device");
     set_file_hook({});

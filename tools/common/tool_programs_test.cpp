@@ -2,6 +2,8 @@
 // and an option it does not know with one line and exit code 2; each tool
 // that reads the data folder names a data file it cannot read, with the
 // system's reason, in one line and exits with code 2.
+#include "tool_programs.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "tool_programs.h"
 
 namespace {
 
@@ -30,8 +30,10 @@ std::string text_of(const fs::path& file) {
 
 Outcome run(const std::string& program, const std::string& args) {
     const fs::path base = fs::path(KL_BINARY_DIR) / ("tool_programs_test_" + std::to_string(getpid()));
-    const int status = std::system((program + " " + args + " >" + base.string() + ".out 2>" + base.string() + ".err").c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text_of(base.string() + ".out"), text_of(base.string() + ".err")};
+    const int status = std::system(
+        (program + " " + args + " >" + base.string() + ".out 2>" + base.string() + ".err").c_str());
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text_of(base.string() + ".out"),
+              text_of(base.string() + ".err")};
     fs::remove(base.string() + ".out");
     fs::remove(base.string() + ".err");
     return r;
@@ -54,8 +56,10 @@ TEST(ToolPrograms, HelpIsTheUsageAndAnUnknownOptionOneLine) {
         Outcome unknown = run(p.path, "--frob");
         EXPECT_EQ(unknown.code, 2) << p.name;
         EXPECT_EQ(unknown.out, "") << p.name;
-        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << p.name << ": " << unknown.err;
-        EXPECT_NE(unknown.err.find(": unknown option --frob"), std::string::npos) << p.name << ": " << unknown.err;
+        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1)
+            << p.name << ": " << unknown.err;
+        EXPECT_NE(unknown.err.find(": unknown option --frob"), std::string::npos)
+            << p.name << ": " << unknown.err;
     }
 }
 
@@ -63,7 +67,8 @@ TEST(ToolPrograms, HelpIsTheUsageAndAnUnknownOptionOneLine) {
 TEST(ToolPrograms, ADataFileThatIsAFolderIsNamedWithTheReason) {
     const fs::path dir = fs::path(KL_BINARY_DIR) / "tool_programs_test_folders";
     fs::remove_all(dir);
-    for (const char* name : {"A.BIN", "B.BIN", "C.BIN", "D.BIN", "E.BIN", "F.BIN", "G.BIN", "H.BIN", "J.BIN", "K.BIN"})
+    for (const char* name :
+         {"A.BIN", "B.BIN", "C.BIN", "D.BIN", "E.BIN", "F.BIN", "G.BIN", "H.BIN", "J.BIN", "K.BIN"})
         fs::create_directories(dir / name);
     const std::string d = dir.string(), sources = std::string(KL_SOURCE_DIR) + "/worlds";
     const struct {
@@ -73,10 +78,12 @@ TEST(ToolPrograms, ADataFileThatIsAFolderIsNamedWithTheReason) {
         {"make_tables", "check " + d, "make_tables: " + d + "/A.BIN: Is a directory"},
         {"make_tables", "write " + d, "make_tables: cannot write " + d + "/A.BIN: Is a directory"},
         {"make_worlds", "check " + sources + " " + d, "make_worlds: " + d + "/F.BIN: Is a directory"},
-        {"make_worlds", "write " + sources + " " + d, "make_worlds: cannot write " + d + "/F.BIN: Is a directory"},
+        {"make_worlds", "write " + sources + " " + d,
+         "make_worlds: cannot write " + d + "/F.BIN: Is a directory"},
         {"check_worlds", d, "check_worlds: " + d + "/F.BIN: Is a directory"},
         {"check_worlds", d + " 101 110", "check_worlds: " + d + "/F.BIN: Is a directory"},
-        {"world_info", "--data " + d + " 3", "world_info: cannot build world 3: " + d + "/F.BIN: Is a directory"},
+        {"world_info", "--data " + d + " 3",
+         "world_info: cannot build world 3: " + d + "/F.BIN: Is a directory"},
         {"make_pictures", "--check " + std::string(KL_SOURCE_DIR) + "/art " + d,
          "make_pictures: " + d + "/J.BIN: Is a directory"},
         {"picture_sheet", d + " " + d, "picture_sheet: " + d + "/J.BIN: Is a directory"},

@@ -83,7 +83,8 @@ struct Worker {
 
 std::string how_it_ended(int status) {
     if (WIFSIGNALED(status))
-        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
     if (WIFEXITED(status)) return "ended with code " + std::to_string(WEXITSTATUS(status));
     return "ended";
 }
@@ -172,7 +173,8 @@ bool run_in_workers(size_t count, int jobs, const std::function<std::string(size
         }
         for (const pollfd& p : polls) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Worker& w = *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
+            Worker& w =
+                *std::find_if(workers.begin(), workers.end(), [&](const Worker& x) { return x.fd == p.fd; });
             const ssize_t n = ::read(w.fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {

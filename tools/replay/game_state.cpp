@@ -25,10 +25,11 @@
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "game_state";
     const std::string synopsis = std::string(program) + " OUTPUT [options of " + KL_RECORDED_AS + "]";
-    if (auto code = take_replay_help(argc, argv, program, synopsis.c_str(),
-                                     "  Runs the whole game as " KL_RECORDED_AS " does, in the window or headless, and\n"
-                                     "  writes the game state it ended in to OUTPUT. Exit code: the run's, 1 when\n"
-                                     "  OUTPUT cannot be written, 2 for bad arguments.\n"))
+    if (auto code = take_replay_help(
+            argc, argv, program, synopsis.c_str(),
+            "  Runs the whole game as " KL_RECORDED_AS " does, in the window or headless, and\n"
+            "  writes the game state it ended in to OUTPUT. Exit code: the run's, 1 when\n"
+            "  OUTPUT cannot be written, 2 for bad arguments.\n"))
         return *code;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s (see --help)\n", synopsis.c_str());

@@ -4,10 +4,9 @@
 #include <fstream>
 
 #include "flow/display.h"
-#include "host/run.h"
-#include "tools/common/tool_args.h"
 #include "flow/flow_state.h"
 #include "flow/game_main.h"
+#include "host/run.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
 #include "platform/platform_state.h"
@@ -16,6 +15,7 @@
 #include "play/play_state.h"
 #include "render/drawing.h"
 #include "render/view_geometry.h"
+#include "tools/common/tool_args.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
 
@@ -123,5 +123,6 @@ std::optional<int> take_replay_help(int argc, char** argv, const char* program, 
     std::vector<tools::ToolOption> options;
     for (size_t i = 0; i < host::option_count; ++i)
         options.push_back({host::option_table[i].name, host::option_table[i].value ? 1 : 0});
-    return tools::take_help(argc, argv, {program, synopsis, details + "\n" + host::options_help(program)}, options);
+    return tools::take_help(argc, argv, {program, synopsis, details + "\n" + host::options_help(program)},
+                            options);
 }

@@ -14,7 +14,8 @@ namespace {
 
 const tools::ToolUsage usage{
     "make_tables", "make_tables write|check DIR",
-    "  make_tables write DIR   writes the table files A.BIN to D.BIN, computed from their formulas, into DIR\n"
+    "  make_tables write DIR   writes the table files A.BIN to D.BIN, computed from their formulas, into "
+    "DIR\n"
     "  make_tables check DIR   reads them back and checks their sizes, ranges and order\n"
     "\n"
     "Exit code 0; 1 when a file read back is wrong (each fault on stderr); 2 for bad arguments\n"

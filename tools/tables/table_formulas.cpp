@@ -1,9 +1,9 @@
 #include "tools/tables/table_formulas.h"
 
-#include "tools/common/tool_files.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "tools/common/tool_files.h"
 
 namespace tables {
 
@@ -164,7 +164,8 @@ std::vector<std::string> check_table_images(const std::array<TableFileImage, 4>&
     return problems;
 }
 
-bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images, std::string& error) {
+bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images,
+                      std::string& error) {
     images = {{{"A.BIN", {}}, {"B.BIN", {}}, {"C.BIN", {}}, {"D.BIN", {}}}};
     for (TableFileImage& image : images)
         if (!tools::read_file(dir / image.name, image.bytes, error)) return false;

@@ -42,7 +42,8 @@ bool write_table_files(const std::filesystem::path& dir, std::string& error);
 
 // Reads A.BIN to D.BIN back from `dir`; false, with the file and the
 // system's reason, when one cannot be read.
-bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images, std::string& error);
+bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images,
+                      std::string& error);
 // Everything wrong with the files' images: sizes, ranges, the tables'
 // order and the geometry's requirements.
 std::vector<std::string> check_table_images(const std::array<TableFileImage, 4>& images);

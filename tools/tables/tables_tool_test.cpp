@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "tools/tables/table_formulas.h"
 
@@ -112,7 +112,8 @@ struct Outcome {
 
 Outcome run_make_tables(const std::string& args) {
     const std::string err_file = std::string(KL_BINARY_DIR) + "/tables_tool_test.err";
-    const int status = std::system((std::string(MAKE_TABLES_PROGRAM) + " " + args + " >/dev/null 2>" + err_file).c_str());
+    const int status =
+        std::system((std::string(MAKE_TABLES_PROGRAM) + " " + args + " >/dev/null 2>" + err_file).c_str());
     std::ifstream in(err_file);
     Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {std::istreambuf_iterator<char>(in), {}}};
     std::filesystem::remove(err_file);
@@ -145,7 +146,8 @@ TEST(TableTool, AFileThatCannotBeReadIsNamedWithItsReason) {
     // Writing into a folder that is not there.
     r = run_make_tables("write " + (dir / "none").string());
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err.rfind("make_tables: cannot write " + (dir / "none" / "A.BIN").string() + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("make_tables: cannot write " + (dir / "none" / "A.BIN").string() + ": ", 0), 0u)
+        << r.err;
     std::filesystem::remove_all(dir);
 }
 

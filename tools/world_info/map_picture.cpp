@@ -80,7 +80,8 @@ std::vector<Rgb> map_picture() {
         if (v != terrain_sea) continue;
         for (int k = 0; k < n; ++k)
             for (int j = 0; j < g; ++j) {
-                if (row % 16 == 0) put(px, column * n + k, row * n + j, row % 64 ? grid_colour : major_grid_colour);
+                if (row % 16 == 0)
+                    put(px, column * n + k, row * n + j, row % 64 ? grid_colour : major_grid_colour);
                 if (column % 16 == 0)
                     put(px, column * n + j, row * n + k, column % 64 ? grid_colour : major_grid_colour);
             }

@@ -31,7 +31,8 @@
 namespace {
 
 const tools::ToolUsage usage{
-    "world_info", "world_info [--data DIR] N | --table FIRST LAST [--ticks T] [--jobs N] | --png FILE N | --ticks T N",
+    "world_info",
+    "world_info [--data DIR] N | --table FIRST LAST [--ticks T] [--jobs N] | --png FILE N | --ticks T N",
     "  world_info N                   world N (1..9999): one \"name: value\" line per field, then one\n"
     "                                 line per object: the start and heading, the obelisk, stones,\n"
     "                                 eggs, trees, necromancers, lost souls, tokens, palms\n"
@@ -93,7 +94,9 @@ struct Request {
 std::optional<int> parse_request(int argc, char** argv, Request& r) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const int values = a == "--table" ? 2 : a == "--data" || a == "--png" || a == "--ticks" || a == "--jobs" ? 1 : 0;
+        const int values = a == "--table"                                                     ? 2
+                           : a == "--data" || a == "--png" || a == "--ticks" || a == "--jobs" ? 1
+                                                                                              : 0;
         if (i + values >= argc) return tools::bad_usage(usage);
         const char* v = argv[i + 1];
         if (a == "--data") {
@@ -106,11 +109,13 @@ std::optional<int> parse_request(int argc, char** argv, Request& r) {
             r.ticks = t;
         } else if (a == "--jobs") {
             if (!tools::parse_jobs(v, r.jobs))
-                return fail("bad job count \"" + std::string(v) + "\" (1.." + std::to_string(tools::max_jobs) + ")");
+                return fail("bad job count \"" + std::string(v) + "\" (1.." +
+                            std::to_string(tools::max_jobs) + ")");
         } else if (a == "--table") {
             uint16_t first = 0, last = 0;
             if (!parse_world(v, first) || !parse_world(argv[i + 2], last) || last < first)
-                return fail("bad range \"" + std::string(v) + " " + argv[i + 2] + "\" (FIRST <= LAST, 1..9999)");
+                return fail("bad range \"" + std::string(v) + " " + argv[i + 2] +
+                            "\" (FIRST <= LAST, 1..9999)");
             r.table = {first, last};
         } else {
             uint16_t n = 0;
@@ -190,8 +195,8 @@ int table(const Request& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto code = tools::take_help(argc, argv, usage,
-                                     {{"--data", 1}, {"--table", 2}, {"--png", 1}, {"--ticks", 1}, {"--jobs", 1}}))
+    if (auto code = tools::take_help(
+            argc, argv, usage, {{"--data", 1}, {"--table", 2}, {"--png", 1}, {"--ticks", 1}, {"--jobs", 1}}))
         return *code;
     Request r;
     if (auto code = parse_request(argc, argv, r)) return *code;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-
-#include "host/png.h"
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,15 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "host/png.h"
 #include "map_picture.h"
-#include "tools/worlds/world_source.h"
 #include "play/play_state.h"
 #include "play/simulation.h"
 #include "tools/worlds/world_files.h"
+#include "tools/worlds/world_source.h"
 #include "world/create_world.h"
 #include "world/object_placement.h"
 #include "world/world_map.h"
@@ -32,7 +31,8 @@ struct Outcome {
 
 // Runs world_info with `args`, keeping stdout and stderr.
 Outcome run_world_info(const std::string& args) {
-    const std::string err_file = std::string(KL_BINARY_DIR) + "/world_info_test_" + std::to_string(getpid()) + ".err";
+    const std::string err_file =
+        std::string(KL_BINARY_DIR) + "/world_info_test_" + std::to_string(getpid()) + ".err";
     std::string command = std::string(WORLD_INFO_PROGRAM) + " " + args + " 2>" + err_file;
     FILE* p = popen(command.c_str(), "r");
     Outcome r{-1, "", ""};
@@ -104,7 +104,9 @@ TEST(WorldInfoTest, World101Lines) {
     ASSERT_EQ(last.size(), std::string("map_crc32: 12345678\n").size()) << last;
     EXPECT_EQ(last.rfind("map_crc32: ", 0), 0u);
     EXPECT_EQ(last.find_first_not_of("0123456789abcdef", 11), last.size() - 1);
-    EXPECT_EQ(r.out.substr(fields_part(r.out).size()).rfind("start: 170 96 heading 54\nobelisk: 163 102\nstone: ", 0), 0u)
+    EXPECT_EQ(r.out.substr(fields_part(r.out).size())
+                  .rfind("start: 170 96 heading 54\nobelisk: 163 102\nstone: ", 0),
+              0u)
         << r.out;
 }
 
@@ -140,10 +142,26 @@ TEST(WorldInfoTest, TableHasAHeaderAndOneLinePerWorld) {
 }
 
 TEST(WorldInfoTest, BadArgumentsAndUnbuildableWorldsExitWith2) {
-    for (const char* args : {"", "0", "10000", "abc", "12x", "-5", "--table 300 200", "--table 101", "--png",
-                             "--png /tmp/x.png 0", "--frob 101", "101 102", "--data", "--data /tmp",
-                             "--table 101 102 --png /tmp/x.png", "--table 101 102 103", "--jobs 0 --table 101 102",
-                             "--table 101 102 --jobs x", "--table 101 102 --jobs", "101 --jobs 1025"}) {
+    for (const char* args : {"",
+                             "0",
+                             "10000",
+                             "abc",
+                             "12x",
+                             "-5",
+                             "--table 300 200",
+                             "--table 101",
+                             "--png",
+                             "--png /tmp/x.png 0",
+                             "--frob 101",
+                             "101 102",
+                             "--data",
+                             "--data /tmp",
+                             "--table 101 102 --png /tmp/x.png",
+                             "--table 101 102 103",
+                             "--jobs 0 --table 101 102",
+                             "--table 101 102 --jobs x",
+                             "--table 101 102 --jobs",
+                             "101 --jobs 1025"}) {
         Outcome r = run_world_info(args);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_EQ(r.out, "") << "'" << args << "'";
@@ -176,7 +194,8 @@ TEST(WorldInfoTest, StoredWorldsComeFromTheDataFolder) {
     EXPECT_NE(r.out.find("\nstone_count: " + std::to_string(design.list(worlds::Kind::stone).size()) + "\n"),
               std::string::npos);
     EXPECT_NE(r.out.find("\nenergy: " + std::to_string(design.energy) + "\n"), std::string::npos);
-    EXPECT_NE(r.out.find("\nstart: " + cell(design.start) + " heading " + std::to_string(design.view_heading) + "\n"),
+    EXPECT_NE(r.out.find("\nstart: " + cell(design.start) + " heading " +
+                         std::to_string(design.view_heading) + "\n"),
               std::string::npos);
     r = run_world_info("--table 99 101");
     EXPECT_EQ(r.code, 0);
@@ -230,12 +249,17 @@ TEST(WorldInfoObjects, EveryDesignedWorldListsTheObjectsOfItsSource) {
         ASSERT_TRUE(worlds::build_world(uint16_t(d.number), error)) << error;
         std::string expected = "start: " + at(d.start) + " heading " + std::to_string(d.view_heading) + "\n" +
                                "obelisk: " + at(d.obelisk) + "\n";
-        for (Kind k : {Kind::stone, Kind::egg, Kind::tree, Kind::necromancer, Kind::soul, Kind::token, Kind::palm}) {
+        for (Kind k :
+             {Kind::stone, Kind::egg, Kind::tree, Kind::necromancer, Kind::soul, Kind::token, Kind::palm}) {
             std::vector<worlds::Cell> cells = d.list(k);
-            std::sort(cells.begin(), cells.end(), [](worlds::Cell a, worlds::Cell b) { return a.index() < b.index(); });
+            std::sort(cells.begin(), cells.end(),
+                      [](worlds::Cell a, worlds::Cell b) { return a.index() < b.index(); });
             for (worlds::Cell c : cells)
                 expected += std::string(worlds::kind_names[size_t(k)]) + ": " + at(c) +
-                            (k == Kind::stone ? " waiting" : k == Kind::necromancer ? " facing west" : "") + "\n";
+                            (k == Kind::stone         ? " waiting"
+                             : k == Kind::necromancer ? " facing west"
+                                                      : "") +
+                            "\n";
         }
         EXPECT_EQ(object_lines(), expected) << "world " << d.number;
     }
@@ -253,15 +277,17 @@ TEST(WorldInfoObjects, StonesAndNecromancersSayTheirState) {
     for (int i = 0; i < 4; ++i) world.necromancer_table[i].direction = uint16_t(i + 2);
     const std::string lines = object_lines();
     auto line = [](const char* kind, uint16_t cell, const std::string& rest) {
-        return "\n" + std::string(kind) + ": " + std::to_string(cell_row(cell)) + " " + std::to_string(cell_column(cell)) +
-               " " + rest + "\n";
+        return "\n" + std::string(kind) + ": " + std::to_string(cell_row(cell)) + " " +
+               std::to_string(cell_column(cell)) + " " + rest + "\n";
     };
     EXPECT_NE(lines.find(line("stone", world.stone_table[0].cell, "waiting")), std::string::npos) << lines;
     EXPECT_NE(lines.find(line("stone", world.stone_table[1].cell, "activated")), std::string::npos) << lines;
     for (int i = 0; i < 4; ++i)
-        EXPECT_NE(lines.find(line("necromancer", world.necromancer_table[i].cell, std::string("facing ") + facing[i])),
+        EXPECT_NE(lines.find(line("necromancer", world.necromancer_table[i].cell,
+                                  std::string("facing ") + facing[i])),
                   std::string::npos)
-            << i << "\n" << lines;
+            << i << "\n"
+            << lines;
 }
 
 // A data file that cannot be read is named with the system's reason; the
@@ -274,7 +300,8 @@ TEST(WorldInfoTest, AnUnreadableDataFileIsNamedWithItsReason) {
         void (*make)(const std::filesystem::path& dir);
         std::string reason;
     } cases[] = {
-        {"F.BIN a folder", [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "F.BIN"); },
+        {"F.BIN a folder",
+         [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "F.BIN"); },
          f + ": Is a directory"},
         {"F.BIN a pipe", [](const std::filesystem::path& d) { mkfifo((d / "F.BIN").c_str(), 0600); },
          f + ": not a regular file"},
@@ -354,7 +381,8 @@ TEST(WorldInfoTest, PictureShowsEveryCellWholeWithTheMarksBetweenThem) {
     colours.push_back(grid_colour);
     colours.push_back(major_grid_colour);
     for (size_t i = 0; i < colours.size(); ++i)
-        for (size_t j = i + 1; j < colours.size(); ++j) EXPECT_FALSE(colours[i] == colours[j]) << i << " " << j;
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            EXPECT_FALSE(colours[i] == colours[j]) << i << " " << j;
     EXPECT_EQ(obelisk_mark_colour, cell_colour(object_bits(object_obelisk)));
 
     // The grid on the sea, in the gutters of every 16th row and column.
@@ -380,16 +408,25 @@ TEST(WorldInfoTest, FramesMarkTheStartAndTheObeliskInTheGutters) {
     const int n = picture_cell_pixels, w = picture_size;
     auto pixel = [&](int x, int y) { return px[size_t(((y + w) % w) * w + (x + w) % w)]; };
     ASSERT_EQ(mark_frame_cells, 3);
-    for (auto [cell, colour] : {std::pair{start, start_mark_colour}, {world.obelisk_cell, obelisk_mark_colour}}) {
+    for (auto [cell, colour] :
+         {std::pair{start, start_mark_colour}, {world.obelisk_cell, obelisk_mark_colour}}) {
         for (int radius : {0, 3}) {
             const int left = (cell_column(cell) - radius) * n, right = (cell_column(cell) + radius + 1) * n;
             const int top = (cell_row(cell) - radius) * n, bottom = (cell_row(cell) + radius + 1) * n;
             const int mid_x = cell_column(cell) * n + n / 2, mid_y = cell_row(cell) * n + n / 2;
-            for (auto [x, y] : {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}, {mid_x, top},
-                                {mid_x, bottom}, {left, mid_y}, {right, mid_y}})
+            for (auto [x, y] : {std::pair{left, top},
+                                {right, top},
+                                {left, bottom},
+                                {right, bottom},
+                                {mid_x, top},
+                                {mid_x, bottom},
+                                {left, mid_y},
+                                {right, mid_y}})
                 EXPECT_EQ(pixel(x, y), colour) << cell << " radius " << radius << " at " << x << " " << y;
             // Just inside the frame: the cell's own colour.
-            EXPECT_EQ(pixel(left + 1, mid_y), cell_colour(world.map[cell_at(uint8_t(cell_row(cell)), uint8_t(cell_column(cell) - radius))]));
+            EXPECT_EQ(pixel(left + 1, mid_y),
+                      cell_colour(
+                          world.map[cell_at(uint8_t(cell_row(cell)), uint8_t(cell_column(cell) - radius))]));
         }
     }
 }
@@ -414,15 +451,18 @@ TEST(WorldInfoTicks, NoTicksGiveTheCreatedWorldAndTheProgramStartValues) {
     ASSERT_EQ(r.code, 0);
     const std::string fields = fields_part(created.out);
     ASSERT_EQ(r.out.rfind(fields, 0), 0u) << r.out;
-    EXPECT_EQ(r.out.substr(fields_part(r.out).size()), created.out.substr(fields.size())) << "the same objects";
+    EXPECT_EQ(r.out.substr(fields_part(r.out).size()), created.out.substr(fields.size()))
+        << "the same objects";
     create(101);
     int blooded = 0;
     for (uint8_t v : world.map) blooded += (v & 7) < 4;
-    EXPECT_EQ(fields_part(r.out).substr(fields.size()), "world_ticks: 0\n"
-                                                  "eggs_hatched: 0\n"
-                                                  "pending_tokens: 10\n"
-                                                  "token_random: 162e04d2\n"
-                                                  "blood_cells: " + std::to_string(blooded) + "\n");
+    EXPECT_EQ(fields_part(r.out).substr(fields.size()),
+              "world_ticks: 0\n"
+              "eggs_hatched: 0\n"
+              "pending_tokens: 10\n"
+              "token_random: 162e04d2\n"
+              "blood_cells: " +
+                  std::to_string(blooded) + "\n");
 }
 
 TEST(WorldInfoTicks, TheFirstTokenAndTheFirstHatchComeWhenTheirTimersSay) {
@@ -468,7 +508,8 @@ TEST(WorldInfoTicks, EveryWorldOfATableStartsAsTheFirstGame) {
     // token generator or the phases of the one before.
     for (int n = 101; n <= 103; ++n) {
         std::string values;
-        for (const std::string& line : lines_of(fields_part(run_world_info("--ticks 300 " + std::to_string(n)).out)))
+        for (const std::string& line :
+             lines_of(fields_part(run_world_info("--ticks 300 " + std::to_string(n)).out)))
             values += (values.empty() ? "" : "\t") + line.substr(line.find(": ") + 2);
         EXPECT_EQ(lines[size_t(n - 100)], values) << n;
     }
@@ -488,7 +529,8 @@ TEST(WorldInfoTicks, ATableIsTheSameForAnyNumberOfJobs) {
     }
     ASSERT_EQ(f.size(), 51200u);
     f[96 * 512] = f[96 * 512 + 1] = 0;  // world 97: shape_count 0
-    std::ofstream(dir / "F.BIN", std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+    std::ofstream(dir / "F.BIN", std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
     // A header and every world of the range but 97.
     for (auto [range, lines] : {std::pair{"--table 90 160 --ticks 200", 71u}, {"--table 95 102", 8u}}) {
         const std::string args = "--data " + dir.string() + " " + range;
@@ -496,7 +538,8 @@ TEST(WorldInfoTicks, ATableIsTheSameForAnyNumberOfJobs) {
         const Outcome four = run_world_info(args + " --jobs 4");
         EXPECT_EQ(one.code, 2) << range;
         EXPECT_EQ(four.code, 2) << range;
-        EXPECT_EQ(one.err, "world_info: the record of world 97 is damaged: shape_count outside 1..100\n") << range;
+        EXPECT_EQ(one.err, "world_info: the record of world 97 is damaged: shape_count outside 1..100\n")
+            << range;
         EXPECT_EQ(four.err, one.err) << range;
         EXPECT_EQ(four.out, one.out) << range;
         EXPECT_EQ(lines_of(one.out).size(), lines) << range;

@@ -1,8 +1,9 @@
 #include "world_report.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <vector>
-#include <zlib.h>
 
 #include "play/play_state.h"
 #include "world/object_placement.h"
@@ -139,7 +140,8 @@ std::string object_details(uint8_t code, uint16_t cell) {
         return s && s->stone_picture == stone_start_picture() ? " waiting" : " activated";
     }
     if (code == object_necromancer) {
-        static const char* const facing[4] = {" facing west", " facing north", " facing east", " facing south"};
+        static const char* const facing[4] = {" facing west", " facing north", " facing east",
+                                              " facing south"};
         if (const NecromancerEntry* n = necromancer_at(cell)) return facing[n->direction % 4];
     }
     return "";
@@ -152,9 +154,14 @@ std::string object_lines() {
         uint8_t code;
         const char* name;
     } kinds[] = {
-        {object_obelisk, "obelisk"}, {object_stone, "stone"},         {object_egg, "egg"},
-        {object_tree, "tree"},       {object_necromancer, "necromancer"}, {object_soul, "soul"},
-        {object_energy_token, "token"}, {object_palm, "palm"},
+        {object_obelisk, "obelisk"},
+        {object_stone, "stone"},
+        {object_egg, "egg"},
+        {object_tree, "tree"},
+        {object_necromancer, "necromancer"},
+        {object_soul, "soul"},
+        {object_energy_token, "token"},
+        {object_palm, "palm"},
     };
     const uint16_t start = uint16_t((play.player_y & 0xFF00) | play.player_x >> 8);
     std::string out = "start: " + row_column(cell_row(start), cell_column(start)) + " heading " +
@@ -162,7 +169,8 @@ std::string object_lines() {
     for (const auto& kind : kinds)
         for (int cell = 0; cell < map_cells; ++cell)
             if ((world.map[cell] & 0xF0) == object_bits(kind.code))
-                out += std::string(kind.name) + ": " + row_column(cell_row(uint16_t(cell)), cell_column(uint16_t(cell))) +
+                out += std::string(kind.name) + ": " +
+                       row_column(cell_row(uint16_t(cell)), cell_column(uint16_t(cell))) +
                        object_details(kind.code, uint16_t(cell)) + "\n";
     return out;
 }

@@ -161,7 +161,8 @@ std::optional<int> parse_request(int argc, char** argv, Request& r) {
             } else if (a == "--source") {
                 r.source = value;
             } else if (!tools::parse_jobs(value, r.jobs)) {
-                return bad("bad job count \"" + std::string(value) + "\" (1.." + std::to_string(tools::max_jobs) + ")");
+                return bad("bad job count \"" + std::string(value) + "\" (1.." +
+                           std::to_string(tools::max_jobs) + ")");
             }
         } else {
             words.push_back(argv[i]);
@@ -182,7 +183,8 @@ std::optional<int> parse_request(int argc, char** argv, Request& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto code = tools::take_help(argc, argv, usage, {{"--out", 1}, {"--source", 1}, {"--jobs", 1}})) return *code;
+    if (auto code = tools::take_help(argc, argv, usage, {{"--out", 1}, {"--source", 1}, {"--jobs", 1}}))
+        return *code;
     Request r;
     if (auto code = parse_request(argc, argv, r)) return *code;
     if (!r.source.empty()) return check_source(r.source.c_str());
@@ -204,7 +206,8 @@ int main(int argc, char** argv) {
             ++taken;
         },
         error);
-    if (!done) return bad(error + " before world " + std::to_string(r.first + long(taken) * r.step) + " was proved");
+    if (!done)
+        return bad(error + " before world " + std::to_string(r.first + long(taken) * r.step) + " was proved");
     if (!scores.empty()) {
         std::sort(scores.begin(), scores.end());
         auto at = [&](double q) { return scores[size_t(q * double(scores.size() - 1) + 0.5)]; };
@@ -216,7 +219,8 @@ int main(int argc, char** argv) {
     if (r.out_file.empty()) {
         std::fputs(table.c_str(), stdout);
     } else if (!failed) {
-        if (!tools::write_file(r.out_file, std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size()), error))
+        if (!tools::write_file(
+                r.out_file, std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size()), error))
             return bad(error);
     }
     return failed ? 1 : 0;

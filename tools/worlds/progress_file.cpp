@@ -38,8 +38,7 @@ std::vector<std::string> check_progress_bytes(std::span<const uint8_t> bytes) {
 uint16_t kept_best_world(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!tools::read_file(path, bytes, error) || !check_progress_bytes(bytes).empty())
-        return 1;
+    if (!tools::read_file(path, bytes, error) || !check_progress_bytes(bytes).empty()) return 1;
     return uint16_t(bytes[progress_word_offset] | bytes[progress_word_offset + 1] << 8);
 }
 

@@ -66,7 +66,8 @@ bool read_world_files(const std::filesystem::path& folder, WorldFileImages& file
            tools::read_file(folder / "G.BIN", files.progress, error);
 }
 
-std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const WorldFileImages& files) {
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const WorldFileImages& files) {
     const std::vector<uint8_t>& f = files.records;
     const std::vector<uint8_t>& g = files.progress;
     if (f.size() != record_file_size)
@@ -90,7 +91,8 @@ std::vector<std::string> check_world_files(const std::vector<WorldDesign>& desig
     return problems;
 }
 
-std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder) {
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const std::filesystem::path& folder) {
     WorldFileImages files;
     std::string error;
     if (!read_world_files(folder, files, error)) return {error};

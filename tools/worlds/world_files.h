@@ -40,7 +40,8 @@ bool read_world_files(const std::filesystem::path& folder, WorldFileImages& file
 // What is wrong with the files read back: their sizes, every record's
 // limits, best_world, and that every record and bitmap is the one its
 // source gives.
-std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const WorldFileImages& files);
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const WorldFileImages& files);
 // Both, from a data folder: a file that cannot be read is the one problem.
 std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder);
 
