@@ -187,6 +187,10 @@ bool run_in_workers(size_t count, int jobs, const std::function<std::string(size
         }
         take_ready();
     }
+    // Were the loop left early, the workers still writing end on a closed
+    // pipe rather than wait for ever.
+    for (Worker& w : workers)
+        if (w.fd >= 0) ::close(w.fd);
 
     std::string ending;
     for (Worker& w : workers) {

@@ -3,7 +3,7 @@
 //
 //   world_info N                   one "name: value" line per field, then every object
 //   world_info --table FIRST LAST  tab-separated, a header line first
-//   world_info --png FILE N        the lines of N, and its map as FILE
+//   world_info --png FILE N        the lines of N, and its map as FILE (after --ticks T, if given)
 //   world_info --ticks T N         N after T world ticks, with the tick fields
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //   --jobs N                       worker processes for a table (default: every core)
@@ -37,7 +37,8 @@ const tools::ToolUsage usage{
     "                                 line per object: the start and heading, the obelisk, stones,\n"
     "                                 eggs, trees, necromancers, lost souls, tokens, palms\n"
     "  world_info --table FIRST LAST  worlds FIRST..LAST, tab-separated, a header line first\n"
-    "  world_info --png FILE N        world N's lines, and its map as a PNG picture\n"
+    "  world_info --png FILE N        world N's lines, and its map as a PNG picture (with --ticks,\n"
+    "                                 the map after the ticks)\n"
     "  world_info --ticks T N         world N after T world ticks (0..999999999), with the tick fields\n"
     "  --ticks T with --table         the table, each world after T ticks\n"
     "  --jobs N                       worker processes for a table (default: every core); the\n"
