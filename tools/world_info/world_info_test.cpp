@@ -489,6 +489,15 @@ TEST(WorldInfoTicks, TheFirstTokenAndTheFirstHatchComeWhenTheirTimersSay) {
     Outcome hatched = run_world_info("--ticks 660 101");
     EXPECT_EQ(hatched.out.find("\negg: "), std::string::npos) << hatched.out;
     EXPECT_EQ(field(hatched.out, "eggs_hatched"), "1");
+    // The picture after the ticks shows the egg's cell (row + column even) blooded.
+    const std::string path = std::string(KL_BINARY_DIR) + "/world_info_test_hatched.png";
+    ASSERT_EQ(run_world_info("--png " + path + " --ticks 660 101").code, 0);
+    int w = 0, h = 0;
+    std::vector<Rgb> px;
+    ASSERT_TRUE(read_png(path, w, h, px));
+    const int n = picture_cell_pixels;
+    EXPECT_EQ(px[size_t((73 * n + n / 2) * w + 161 * n + n / 2)], cell_colour(terrain_land_even & ~cell_clean_bit));
+    std::filesystem::remove(path);
     EXPECT_EQ(field(hatched.out, "world_ticks"), "660");
     EXPECT_GT(std::stoi(field(hatched.out, "blood_cells")), std::stoi(field(before.out, "blood_cells")));
 }
