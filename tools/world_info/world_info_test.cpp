@@ -496,7 +496,8 @@ TEST(WorldInfoTicks, TheFirstTokenAndTheFirstHatchComeWhenTheirTimersSay) {
     std::vector<Rgb> px;
     ASSERT_TRUE(read_png(path, w, h, px));
     const int n = picture_cell_pixels;
-    EXPECT_EQ(px[size_t((73 * n + n / 2) * w + 161 * n + n / 2)], cell_colour(terrain_land_even & ~cell_clean_bit));
+    EXPECT_EQ(px[size_t((73 * n + n / 2) * w + 161 * n + n / 2)],
+              cell_colour(terrain_land_even & ~cell_clean_bit));
     std::filesystem::remove(path);
     EXPECT_EQ(field(hatched.out, "world_ticks"), "660");
     EXPECT_GT(std::stoi(field(hatched.out, "blood_cells")), std::stoi(field(before.out, "blood_cells")));
