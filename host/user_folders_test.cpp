@@ -56,6 +56,22 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+TEST(UserFolders, TheSettingsFileFollowsXdgThenHome) {
+    const struct {
+        const char *home, *xdg;
+        fs::path file;
+    } cases[] = {
+        {"/home/someone", "/config/xdg", "/config/xdg/kestralunde/kestralunde.conf"},
+        {"/home/someone", "relative/xdg", "/home/someone/.config/kestralunde/kestralunde.conf"},
+        {"/home/someone", nullptr, "/home/someone/.config/kestralunde/kestralunde.conf"},
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        Env env{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdg}};
+        EXPECT_EQ(user_settings_file(), c.file) << (c.xdg ? c.xdg : "no XDG_CONFIG_HOME");
+    }
+}
+
 TEST(UserFolders, ThePicturesFolderIsTheOneUserDirsNamesElsePicturesAtHome) {
     testing::TempDir dir;
     const std::string config = dir.file("config");

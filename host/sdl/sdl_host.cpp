@@ -24,7 +24,6 @@ namespace host {
 
 namespace {
 
-constexpr int kInitialScale = 3;
 // The clock catches up at most this much at once: a machine that stalled
 // (a debugger, a suspended laptop) goes on from where it was.
 constexpr pc::Nanos kMaxCatchUp = 100'000'000;
@@ -111,6 +110,14 @@ bool shows_a_window(const char* driver) {
     return asked && SDL_strcasestr(asked, driver);
 }
 
+// The usable areas of the screens, the main one first.
+std::vector<Rect> usable_screens() {
+    std::vector<Rect> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+        if (SDL_Rect b; SDL_GetDisplayUsableBounds(i, &b) == 0) screens.push_back({b.x, b.y, b.w, b.h});
+    return screens;
+}
+
 // Sound libraries say a lot on stderr when there is no sound card; the
 // host says it in one line of its own instead.
 class QuietStderr {
@@ -173,17 +180,21 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ = SDL_CreateWindow(window_title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kLogicalWidth * kInitialScale, kLogicalHeight * kInitialScale,
-                               SDL_WINDOW_RESIZABLE);
+    const WindowStart start = window_start(start_scale_, start_fullscreen_, left_, usable_screens());
+    window_ =
+        SDL_CreateWindow(window_title(title_).c_str(), start.placed ? start.rect.x : SDL_WINDOWPOS_CENTERED,
+                         start.placed ? start.rect.y : SDL_WINDOWPOS_CENTERED, start.rect.w, start.rect.h,
+                         SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = make_renderer(window_);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) max_rows_ = info.max_texture_height;
-    if (!renderer_ || !make_texture(kLogicalHeight * kInitialScale)) {
+    if (!renderer_ || !make_texture(start.rect.h)) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    note_window();
+    if (start.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     x11_ = X11Display::of(window_);
     open_sound();
     return true;
@@ -396,10 +407,12 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
             release_all_keys();
             update_capture(m);
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED: note_window(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window();
             present(m);
             break;
+        case SDL_WINDOWEVENT_EXPOSED: present(m); break;
         }
         return;
     case SDL_KEYDOWN:
@@ -514,6 +527,23 @@ static SDL_Rect window_rect(SDL_Renderer* renderer) {
     return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
+// The size and place of the window while it is in a window, for the next
+// start.
+void SdlHost::note_window() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.placed = true;
+}
+
+WindowState SdlHost::window_state() {
+    if (!window_) return {};
+    note_window();
+    WindowState s = windowed_;
+    s.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    return s;
+}
+
 bool SdlHost::make_texture(int rows) {
     if (max_rows_ > 0) rows = std::min(rows, max_rows_);
     if (texture_ && rows == texture_rows_) return true;
@@ -583,6 +613,8 @@ void SdlHost::fill_audio(float* out, int n) {
     }
     incoming_.clear();
     synth_.render(out, size_t(n));
+    if (gain_ != 1)
+        for (int i = 0; i < n; ++i) out[i] *= gain_;
 }
 
 void SdlHost::save_window_shot(pc::Machine& m) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "host/sdl/x11_display.h"
 #include "host/sound_capture.h"
 #include "host/tone.h"
+#include "host/window_state.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -53,6 +55,21 @@ public:
     }
     // Where Ctrl+F5 saves the picture (default: the user's pictures folder).
     void set_pictures_folder(std::filesystem::path folder) { pictures_ = std::move(folder); }
+    // How the window opens (window_start): `scale` and `fullscreen` as the
+    // options give them, `left` as it was left. Before open().
+    void set_window(int scale, std::optional<bool> fullscreen, const WindowState& left) {
+        start_scale_ = scale;
+        start_fullscreen_ = fullscreen;
+        left_ = left;
+    }
+    // The loudness of the sound, 0 (silent, the sound device still open)
+    // to 100: the speaker's sound at (volume / 100)² of its amplitude, so
+    // that each step sounds about as large as the one before. --wav keeps
+    // the speaker's own. Before open().
+    void set_volume(int volume) { gain_ = float(volume * volume) / 10000.0f; }
+    // The window now: full screen or not, and its size and place as they
+    // were last in a window.
+    WindowState window_state();
     // Opens the window (false with the reason when there is no display)
     // and the sound (one line of warning when there is none).
     bool open(std::string& error);
@@ -85,6 +102,7 @@ private:
     void update_capture(pc::Machine& m);
     void open_sound();
     void take_sound(pc::Machine& m);
+    void note_window();
     bool make_texture(int rows);
     void present(pc::Machine& m);
     bool draw(const pc::Picture& p);
@@ -94,6 +112,9 @@ private:
     void fill_audio(float* out, int n);
 
     std::string title_;
+    int start_scale_ = 0;
+    std::optional<bool> start_fullscreen_;
+    WindowState left_, windowed_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // the picture's columns, its rows scaled
@@ -148,6 +169,7 @@ private:
     ToneSynth synth_;
     AudioClock audio_clock_;
     pc::Nanos last_change_ = 0;  // synth time of the last change given to synth_
+    float gain_ = 1;
     SoundCapture capture_;
 };
 
