@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in a web browser page.
-#   scripts/web.sh            builds the page into build-web/ and serves it on
-#                             http://localhost:8000/ (PORT overrides)
-#   scripts/web.sh build      only builds it
+#   scripts/web.sh            builds the page into build-web/ and serves its
+#                             site on http://localhost:8000/ (PORT overrides)
+#   scripts/web.sh build      only builds it: build-web/site is the folder a
+#                             static web host serves (README)
 #   scripts/web.sh test       builds it and runs the browser tests (headless
 #                             Chromium); skipped with a message when Chromium
 #                             is missing, except in CI (CI set), where it fails
@@ -23,11 +24,11 @@ esac
 # Debian's emscripten finds its JavaScript helpers (acorn) among Debian's
 # node modules, wherever node itself came from.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$here/host/web" -B "$web" -G Ninja -DKL_DATA_FOLDER="$build/data" >/dev/null
+emcmake cmake -S "$here/host/web" -B "$web" -G Ninja -DKL_DATA_FOLDER="$build/data" -DKL_NATIVE_BUILD="$build" >/dev/null
 cmake --build "$web" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 case "$what" in
-  build) ;;
+  build) echo "The page's site: $web/site" ;;
   test)
     tests="$here/host/web/test"
     if [ ! -d "$tests/node_modules/playwright-core" ]; then
@@ -38,6 +39,8 @@ case "$what" in
   serve)
     port=${PORT:-8000}
     echo "Open http://localhost:$port/ (Ctrl+C stops the server)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web"
+    # Each file as a static web host serves it, its .br or .gz copy when
+    # the browser takes one; on the loopback only.
+    exec node "$here/host/web/serve.mjs" "$web/site" "$port"
     ;;
 esac
