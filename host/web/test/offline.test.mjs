@@ -94,7 +94,7 @@ describe("the page installed and offline", { skip }, () => {
     }
   });
 
-  test("a page opened once plays after a reload with the network gone: the title and the selection", async () => {
+  test("a page opened once plays after a reload with the network gone: the title, the selection, the other program", async () => {
     const title = h.runNative("play_cga", titleScript).shots["title.png"];
     const selection = h.runNative("play_cga", selectionScript).shots["selection.png"];
     const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
@@ -116,6 +116,12 @@ describe("the page installed and offline", { skip }, () => {
       await h.whenStill(page);
       await page.keyboard.press("KeyK");
       await assertShows(page, selection.pixels, "the selection screen offline");
+
+      // The other program was kept too.
+      await page.goto(server.url + "?program=ega");
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      for (const file of ["/play_ega.js", "/play_ega.wasm", "/play_ega.data"])
+        assert.deepEqual(seen[file], [200, true, build], file + " from the worker's copy");
     } finally {
       server.down = false;
       await context.close();
