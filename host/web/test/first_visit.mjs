@@ -50,14 +50,14 @@ const titleShown = () => {
   return false;
 };
 
-// Resolves when the page's worker has its build's cache complete, or at
+// "kept" once the page's worker has its build's cache complete, "none" at
 // once for a page without a worker.
 const keptOffline = async () => {
-  if (!window.kestralunde.build || !navigator.serviceWorker) return false;
+  if (!window.kestralunde.build || !navigator.serviceWorker) return "none";
   const registration = await navigator.serviceWorker.getRegistration();
   if (!registration || !registration.active || registration.active.state !== "activated") return null;
   const cache = await caches.open("kestralunde-" + window.kestralunde.build);
-  return !!(await cache.match(new URL(".complete", location.href).href)) || null;
+  return (await cache.match(new URL(".complete", location.href).href)) ? "kept" : null;
 };
 
 console.log(`play_${program}, ${folder}${plain ? ", files as they are" : ""}, median of ${runs} first visits:`);
@@ -78,7 +78,7 @@ for (const link of links) {
     title.push(await shown.jsonValue());
     before.push(downloaded);
     const kept = await page.waitForFunction(keptOffline, null, { polling: 100, timeout: 60000 });
-    if (await kept.jsonValue()) worker = true;
+    if (await kept.jsonValue() === "kept") worker = true;
     else await new Promise(r => setTimeout(r, 2000));  // nothing more is coming
     all.push(sent);
     await context.close();
