@@ -133,22 +133,29 @@ async function pageCache() {
 }
 
 async function servePage(request) {
-  const response = await (await caches.open(await pageCache())).match(keyOf("index.html"));
-  return response || fetch(request);
+  try {
+    const response = await (await caches.open(await pageCache())).match(keyOf("index.html"));
+    if (response) return response;
+  } catch (error) {
+    console.warn("kestralunde: the kept page cannot be read:", error);
+  }
+  return fetch(request);
 }
 
-async function serveFile(name, wanted, clientId) {
+async function serveFile(request, name, wanted, clientId) {
   const cacheFor = kPrefix + wanted;
   if (await caches.has(cacheFor)) {
     const response = await (await caches.open(cacheFor)).match(keyOf(name));
     if (response) return response;
   }
-  if (wanted === build) return fetch(`${name}?build=${build}`);
+  // Not a file of this build (another file that names a build), or one of
+  // this build not kept yet: the network's.
+  if (wanted === build || !Object.hasOwn(files, name)) return fetch(request);
   // A page of a build that is gone: it is loaded again, into the newest.
   const client = clientId && await self.clients.get(clientId);
   if (client && client.navigate) client.navigate(client.url).catch(() => {});
   return new Response(`Kestralunde was updated while this page loaded (${name} of build ${wanted} is gone): ` +
-            "load the page again.\n", { status: 410, headers: { "Content-Type": "text/plain" } });
+                      "load the page again.\n", { status: 410, headers: { "Content-Type": "text/plain" } });
 }
 
 self.addEventListener("fetch", event => {
@@ -157,13 +164,18 @@ self.addEventListener("fetch", event => {
   const url = new URL(request.url);
   const base = scope();
   if (url.origin !== base.origin || !url.pathname.startsWith(base.pathname)) return;
-  const name = decodeURIComponent(url.pathname.slice(base.pathname.length));
+  let name;
+  try {
+    name = decodeURIComponent(url.pathname.slice(base.pathname.length));
+  } catch {
+    return;
+  }
   if (request.mode === "navigate" && (name === "" || name === "index.html")) {
     event.respondWith(servePage(request));
     return;
   }
   const wanted = url.searchParams.get("build");
-  if (wanted !== null) event.respondWith(serveFile(name, wanted, event.clientId));
-  else if (Object.hasOwn(files, name)) event.respondWith(serveFile(name, build, event.clientId));
+  if (wanted !== null) event.respondWith(serveFile(request, name, wanted, event.clientId));
+  else if (Object.hasOwn(files, name)) event.respondWith(serveFile(request, name, build, event.clientId));
   // Anything else (a script the page's address names) is the network's.
 });

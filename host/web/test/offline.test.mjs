@@ -184,6 +184,10 @@ describe("the page installed and offline", { skip }, () => {
       await page.waitForEvent("load");
       await h.until(page, "kl.state === 'running' && kl.shown > 0");
       assert.equal(await page.evaluate(() => window.kestralunde.build), buildB);
+
+      // A file that is not the site's is the network's, whatever it names.
+      server.extra["note.txt"] = "a note";
+      assert.equal(await page.evaluate(a => fetch("/t/note.txt?build=" + a).then(r => r.text()), buildA), "a note");
     } finally {
       server.root = h.siteDir;
       await context.close();
