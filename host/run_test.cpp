@@ -380,6 +380,29 @@ TEST(Recordings, ARunRecordedHeadlessRecordsTheSameWhenReplayed) {
               "at 1.75\nup Keypad 4\nfail G.BIN read\nat 2.75\n");
 }
 
+// Ends itself at Esc, as the game does at its quit prompt.
+void exit_at_escape() {
+    while (pc::in8(0x60) != 0x01) pc::hlt();
+    pc::Regs r;
+    r.ax = 0x4C00;
+    pc::interrupt(0x21, r);
+}
+
+// The program's own end at an input's time: the recording still ends on
+// the line of the run's end, and replays to it.
+TEST(Recordings, ARunTheProgramEndsAtAnInputEndsOnTheLineOfItsEnd) {
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 0.5\nkey F10\nwait 1\ndown Escape\nwait 1\n");
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    ASSERT_EQ(run_main({"--headless", script, "--record", first}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(first),
+              "# A recording of test_program: test_program --headless FILE plays it again.\n"
+              "program test_program\nspeed period\nmouse present\n"
+              "at 0.5\ndown F10\nat 0.55\nup F10\nat 1.55\ndown Escape\nat 1.55\n");
+    ASSERT_EQ(run_main({"--headless", first, "--record", second}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
+}
+
 TEST(Recordings, TheHeaderChoosesTheMachineAndNoOptionMayGainsayIt) {
     TempDir dir;
     const std::string fast = dir.write("fast.txt", "speed fast\nmouse absent\nat 0.1\n");
