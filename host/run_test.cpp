@@ -111,23 +111,6 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
 
 // --- headless runs and the player's saved copy -----------------------------
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 uint16_t progress_seen;
 
 // Reads the progress word of G.BIN, then writes 0x0202 there.
