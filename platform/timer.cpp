@@ -1,8 +1,8 @@
 #include "platform/timer.h"
 
 #include "render/pointer.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
-#include "platform/vectors.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void timer_handler(pc::Regs& r) {
 }
 
 void install_timer() {
-    platform.saved_timer_vector = get_vector(0x08);
+    platform.saved_timer_vector = pc::get_vector(0x08);
 
     pc::out8(0x21, pc::in8(0x21) | 0x01);
     wait_retrace();
@@ -101,7 +101,7 @@ void restore_timer() {
     pc::out8(0x40, 0);
     pc::out8(0x40, 0);
     pc::sti();
-    set_vector(0x08, platform.saved_timer_vector);
+    pc::set_vector(0x08, platform.saved_timer_vector);
 }
 
 void wait_retrace() {
