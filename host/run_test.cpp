@@ -111,23 +111,6 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
 
 // --- headless runs and the player's saved copy -----------------------------
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 uint16_t progress_seen;
 
 // Reads the progress word of G.BIN, then writes 0x0202 there.
@@ -378,6 +361,29 @@ TEST(Recordings, ARunRecordedHeadlessRecordsTheSameWhenReplayed) {
               "at 0.5\ndown Left\nat 0.55\nup Left\ndown O\nat 0.6\nup O\nat 0.65\ndown K\nat 0.7\nup K\n"
               "at 0.75\nmouse move 10 -4\nmouse down left\nat 0.8\nmouse up left\nat 1.05\ndown Keypad 4\n"
               "at 1.75\nup Keypad 4\nfail G.BIN read\nat 2.75\n");
+}
+
+// Ends itself at Esc, as the game does at its quit prompt.
+void exit_at_escape() {
+    while (pc::in8(0x60) != 0x01) pc::hlt();
+    pc::Regs r;
+    r.ax = 0x4C00;
+    pc::interrupt(0x21, r);
+}
+
+// The program's own end at an input's time: the recording still ends on
+// the line of the run's end, and replays to it.
+TEST(Recordings, ARunTheProgramEndsAtAnInputEndsOnTheLineOfItsEnd) {
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 0.5\nkey F10\nwait 1\ndown Escape\nwait 1\n");
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    ASSERT_EQ(run_main({"--headless", script, "--record", first}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(first),
+              "# A recording of test_program: test_program --headless FILE plays it again.\n"
+              "program test_program\nspeed period\nmouse present\n"
+              "at 0.5\ndown F10\nat 0.55\nup F10\nat 1.55\ndown Escape\nat 1.55\n");
+    ASSERT_EQ(run_main({"--headless", first, "--record", second}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
 }
 
 TEST(Recordings, TheHeaderChoosesTheMachineAndNoOptionMayGainsayIt) {

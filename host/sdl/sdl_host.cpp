@@ -24,20 +24,6 @@ namespace host {
 
 namespace {
 
-// The clock catches up at most this much at once: a machine that stalled
-// (a debugger, a suspended laptop) goes on from where it was.
-constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
-constexpr pc::Nanos kMaxSleep = 100'000'000;
-// A program that does not wait this long after the window was closed is
-// ended where it computes.
-constexpr uint64_t kQuitGrace = 1'000'000'000;
-// A deadline this close is not slept for: the clock goes there at once,
-// ahead of the wall clock by at most this much, which nobody sees or hears
-// (sound is stamped with PC time and played a fixed delay after it). A game
-// polling the retrace asks for its end 0.1 ms (EGA) or 1 ms (CGA) after its
-// start, and would wake the host twice a frame.
-constexpr pc::Nanos kMaxAhead = 2'000'000;
 // SDL's own timed work (a deferred focus change, the screen saver kept
 // off, a signal turned into a quit event) waits at most this long for a
 // pump of its events when nothing arrives on the connection.
@@ -233,105 +219,22 @@ void SdlHost::open_sound() {
 }
 
 void SdlHost::start(pc::Machine& m) {
-    origin_ = int64_t(steady_ns()) - int64_t(m.now());
-    last_return_ = m.now();
-    last_poll_ = steady_ns();
+    start_clock(m);
     update_capture(m);
     present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
-// The wall clock in PC time. One that ran more than kMaxCatchUp ahead of
-// the PC clock (a debugger stop, a suspended machine, a long computation)
-// is not chased: the origin moves, and PC time goes on from where it is.
-pc::Nanos SdlHost::wall_pc(pc::Machine& m) {
-    int64_t t = int64_t(steady_ns()) - origin_;
-    pc::Nanos w = t > 0 ? pc::Nanos(t) : 0;
-    if (w > m.now() + kMaxCatchUp) {
-        take_sound(m);  // stamped on the clock they happened on
-        origin_ += int64_t(w - m.now() - kMaxCatchUp);
-        w = m.now() + kMaxCatchUp;
-    }
-    return w;
-}
+int64_t SdlHost::wall_ns() { return int64_t(steady_ns()); }
 
-// The PC time at which input is given in a wait until `deadline`: the
-// wall clock's, within the wait and after the last wait's end.
-pc::Nanos SdlHost::stamp(pc::Machine& m, pc::Nanos deadline) {
-    return std::min(deadline, std::max({wall_pc(m), m.now(), last_return_ + 1}));
-}
-
-// Gives the pending input at `t` and ends the wait there.
-void SdlHost::deliver(pc::Machine& m, pc::Nanos t) {
-    m.advance_to(t);
-    for (ScriptEvent& e : pending_) give(m, e);
-    pending_.clear();
-    if (quit_) quitting_ = true;
-    last_return_ = m.now();
-}
-
-void SdlHost::give(pc::Machine& m, ScriptEvent& e) {
-    using Kind = ScriptEvent::Kind;
-    switch (e.kind) {
-    case Kind::key_down: m.key_press(e.key); break;
-    case Kind::key_up: m.key_release(e.key); break;
-    case Kind::mouse_move:
-        m.mouse().move(e.dx, e.dy);
-        last_motion_ = m.now();
-        break;
-    case Kind::mouse_down: m.mouse().button(e.button, true); break;
-    case Kind::mouse_up: m.mouse().button(e.button, false); break;
-    case Kind::shot:
-        save_picture(m, e);
-        if (e.file.empty()) return;
-        break;
-    case Kind::fail: return;
-    }
-    if (recording_) recording_->record(m.now(), e);
-}
-
-// The CPU waits until `deadline`: the host sleeps until the wall clock
-// reaches it, and moves the PC clock there; input that comes first is
-// given at the PC time the wall clock shows then, and ends the wait, so
-// that the CPU looks again. Motion alone ends no wait: it is given at the
-// end of one (the game looks at the mouse only when an interrupt or the
-// end of its wait lets it run). On X11 the host sleeps on the connection
-// itself and asks SDL for events only when the server sent something (or
-// the display library holds events it read meanwhile): SDL's own wait
-// looks at the connection a dozen times each time round, which a game
-// waiting for a key pays fifty times a second. Elsewhere SDL's wait does
-// it.
-void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
-    if (quitting_) throw pc::ProgramExit{0};
-    take_sound(m);
-    for (;;) {
-        // Input already there is taken even when the deadline has come.
-        if (events_waiting()) take_events(m);
-        if (!pending_.empty() || quit_) {
-            deliver(m, stamp(m, deadline));
-            return;
-        }
-        const pc::Nanos wall = wall_pc(m);
-        if (deadline <= wall + kMaxAhead) {
-            if ((motion_dx_ || motion_dy_) && deadline >= last_motion_ + kMotionGap) queue_motion();
-            deliver(m, deadline);
-            return;
-        }
-        sleep(std::min(deadline - wall, kMaxSleep));
-    }
-}
-
-// While the program computes the PC clock stands; the window's events are
-// taken now and then (the input among them waits for the next wait). A
-// program that has not waited for a second since the window was closed is
-// ended here.
-void SdlHost::poll(pc::Machine& m) {
-    uint64_t now = steady_ns();
-    if (now - last_poll_ < kPollInterval) return;
-    last_poll_ = now;
-    take_sound(m);
-    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m);
-    if (quit_ && steady_ns() - quit_since_ > kQuitGrace) throw pc::ProgramExit{0};
+// On X11 the host sleeps on the connection itself and asks SDL for events
+// only when the server sent something (or the display library holds events
+// it read meanwhile): SDL's own wait looks at the connection a dozen times
+// each time round, which a game waiting for a key pays fifty times a
+// second. Elsewhere SDL's wait does it. While the program computes, the
+// connection is looked at here.
+void SdlHost::take_events(pc::Machine& m, bool computing) {
+    if (events_waiting() || (computing && (!x11_ || connection_readable(0)))) pump(m);
 }
 
 // Whether there are events to take, as far as is known without a look at
@@ -352,7 +255,7 @@ bool SdlHost::connection_readable(pc::Nanos timeout) {
 }
 
 // Takes every event there is; the input among them is queued.
-void SdlHost::take_events(pc::Machine& m) {
+void SdlHost::pump(pc::Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(m, e);
     last_pump_ = steady_ns();
@@ -369,34 +272,12 @@ void SdlHost::sleep(pc::Nanos time) {
     if (connection_readable(time)) pump_due_ = true;
 }
 
-// Motion that has added up goes before the input that follows it.
-void SdlHost::queue(ScriptEvent e) {
-    queue_motion();
-    pending_.push_back(std::move(e));
-}
-
-void SdlHost::queue_motion() {
-    if (!motion_dx_ && !motion_dy_) return;
-    ScriptEvent e;
-    e.kind = ScriptEvent::Kind::mouse_move;
-    e.dx = motion_dx_;
-    e.dy = motion_dy_;
-    motion_dx_ = motion_dy_ = 0;
-    pending_.push_back(e);
-}
-
 void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        if (!quit_) quit_since_ = steady_ns();
-        quit_ = true;
-        return;
+    case SDL_QUIT: quit(); return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (!quit_) quit_since_ = steady_ns();
-            quit_ = true;
-            break;
+        case SDL_WINDOWEVENT_CLOSE: quit(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focus_ = true;
             update_capture(m);
@@ -404,7 +285,8 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and buttons held now come up elsewhere, unseen.
             focus_ = false;
-            release_all_keys();
+            keys_.release_all();  // the filter forgets them too
+            let_go_keys_and_buttons();
             update_capture(m);
             break;
         case SDL_WINDOWEVENT_MOVED: note_window(); break;
@@ -418,9 +300,7 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(m, e.key); return;
     case SDL_MOUSEMOTION:
-        if (!captured_) return;
-        motion_dx_ += e.motion.xrel;
-        motion_dy_ += e.motion.yrel;
+        if (captured_) move(e.motion.xrel, e.motion.yrel);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -435,12 +315,7 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
             }
             return;
         }
-        if (buttons_[which] == down) return;
-        ScriptEvent b;
-        b.kind = down ? ScriptEvent::Kind::mouse_down : ScriptEvent::Kind::mouse_up;
-        b.button = which;
-        queue(b);
-        buttons_[which] = down;
+        button(which, down);
         return;
     }
     }
@@ -451,7 +326,6 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
     KeyAction a = k.type == SDL_KEYUP ? keys_.up(sc)
                                       : keys_.down(sc, k.repeat, k.keysym.mod & KMOD_ALT,
                                                    k.keysym.mod & KMOD_CTRL);
-    ScriptEvent e;
     switch (a.kind) {
     case KeyAction::Kind::none: return;
     case KeyAction::Kind::toggle_fullscreen: {
@@ -465,39 +339,11 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
         update_capture(m);
         return;
     case KeyAction::Kind::save_picture:
-        // Taken at the PC time it is given, which a replay's `shot` meets.
-        e.kind = ScriptEvent::Kind::shot;
-        queue(e);
+        take_picture();
         return;
-    case KeyAction::Kind::press:
-    case KeyAction::Kind::release:
-        e.kind = a.kind == KeyAction::Kind::press ? ScriptEvent::Kind::key_down : ScriptEvent::Kind::key_up;
-        e.key = a.key;
-        queue(e);
-        return;
+    case KeyAction::Kind::press: press(a.key); return;
+    case KeyAction::Kind::release: release(a.key); return;
     }
-}
-
-void SdlHost::release_all_keys() {
-    for (pc::ScanCode key : keys_.release_all()) {
-        ScriptEvent e;
-        e.kind = ScriptEvent::Kind::key_up;
-        e.key = key;
-        queue(e);
-    }
-}
-
-// A button let go outside the window, or after Ctrl+F10, never comes back
-// up as an event the game is given: it goes up when the pointer goes.
-void SdlHost::release_buttons() {
-    for (int which = 0; which < 2; ++which)
-        if (buttons_[which]) {
-            ScriptEvent e;
-            e.kind = ScriptEvent::Kind::mouse_up;
-            e.button = which;
-            queue(e);
-            buttons_[which] = false;
-        }
 }
 
 // The pointer is captured while the program uses the mouse (it has reset
@@ -505,7 +351,7 @@ void SdlHost::release_buttons() {
 void SdlHost::update_capture(pc::Machine& m) {
     bool want = focus_ && !user_released_ && m.options().mouse && m.mouse().active();
     if (want == captured_) return;
-    if (!want) release_buttons();
+    if (!want) let_go_buttons();
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
     pump_due_ = true;
@@ -584,7 +430,7 @@ void SdlHost::take_sound(pc::Machine& m) {
     if (!audio_) return;
     std::lock_guard<std::mutex> lock(inbox_mutex_);
     for (pc::SpeakerChange c : changes) {
-        c.time = pc::Nanos(int64_t(c.time) + origin_);  // PC time to monotonic time
+        c.time = pc::Nanos(sound_time(c.time));  // PC time to monotonic time
         inbox_.push_back(c);
     }
 }
@@ -639,7 +485,7 @@ void SdlHost::finish(pc::Machine& m) {
     capture_.feed(m.speaker().take_changes(), m.now());
     std::string error;
     const bool sound_written = capture_.close(error);
-    end_recording(recording_, recording_file_, m.now());
+    end_recording(m);
     if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 

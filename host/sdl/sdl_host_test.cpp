@@ -25,24 +25,8 @@ namespace {
 
 constexpr pc::Nanos ms = 1'000'000;
 using testing::read_file;
+using testing::ScopedEnv;
 const pc::ScanCode kLeft{0x4B, true}, kReturn{0x1C, false}, kA{0x1E, false}, kF10{0x44, false};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void push_key(SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
