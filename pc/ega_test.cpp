@@ -391,12 +391,11 @@ TEST_F(EgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
                                  0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
     EXPECT_TRUE(ega.latch_frame(true)) << "a renewed frame always counts";
     EXPECT_FALSE(ega.latch_frame(false)) << "nothing written";
-    const uint64_t before = ega.changes();
     ega.read(10);
     ega.write(10, 0);  // write mode 0: zero over zero
-    EXPECT_EQ(ega.changes(), before) << "a write that stores what was there";
+    EXPECT_FALSE(ega.changed_since_frame()) << "a write that stores what was there";
     ega.write(8000, 0xFF);  // the first byte of page 1, not shown
-    EXPECT_GT(ega.changes(), before);
+    EXPECT_TRUE(ega.changed_since_frame());
     EXPECT_FALSE(ega.latch_frame(false));
     ega.write(7999, 0x01);  // the last byte shown: line 199, pixel 319
     EXPECT_TRUE(ega.latch_frame(false));
