@@ -69,7 +69,17 @@ void MachineCore::out16_bytes(uint16_t port, uint8_t low, uint8_t high) {
     m.out8(uint16_t(port + 1), high);
 }
 
+void MachineCore::attend_after_sti() {
+    static_cast<Machine&>(*this).update_attention();
+    safe_point();
+}
+
 // The rest of a pc:: call whose safe point came due.
+void MachineCore::serviced_cli() {
+    service();
+    cli();
+}
+
 void MachineCore::serviced_out16(uint16_t port, uint8_t low, uint8_t high) {
     service();
     out16(port, low, high);

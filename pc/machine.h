@@ -99,13 +99,7 @@ public:
     uint64_t picture_changes() const { return picture_changes_; }
 
     // --- CPU -----------------------------------------------------------
-    void cli() { if_ = false; }
-    // With no request left unmasked nothing can have become deliverable.
-    void sti() {
-        if_ = true;
-        if (pic_.requests() & ~pic_.mask()) update_attention();
-        safe_point();
-    }
+    // cli(), sti(), safe_point() and safe_points_pass(): pc/machine_core.h.
     void hlt();
     bool interrupt_flag() const { return if_; }
     void frame_drawn();
@@ -114,7 +108,6 @@ public:
     FarPtr code_address(Handler h);
     FarPtr vector(uint8_t n) const;
     void set_vector(uint8_t n, FarPtr p);
-    // safe_point() and safe_points_pass(): pc/machine_core.h.
 
     // --- memory and ports ---------------------------------------------
     uint8_t* memory() { return memory_.data(); }
@@ -180,11 +173,9 @@ private:
     Host* host_ = nullptr;
     std::vector<uint8_t> memory_;
     Nanos now_ = 0;
-    bool if_ = true;
     uint32_t armed_ = 1;  // the value attention_ was last armed with
     uint32_t poll_countdown_ = kPollInterval;  // safe points until the next host poll
 
-    Pic pic_;
     Pit pit_;
     Keyboard keyboard_;
     Speaker speaker_;

@@ -1,14 +1,16 @@
 // The part of the machine that the game's most frequent calls reach without
-// leaving the caller: the safe-point counter, the retrace poll's streak and
-// the EGA with its data path. The machine (pc/machine.h) is one of these;
-// pc/pc.h defines the calls that the drawing makes tens of thousands of
-// times a frame (OUT DX,AX to the graphics controller, the EGA's bytes)
-// inline on it, so that each costs a few instructions when nothing is due.
+// leaving the caller: the safe-point counter, the CPU's interrupt flag and
+// the PIC, the retrace poll's streak and the EGA with its data path. The
+// machine (pc/machine.h) is one of these; pc/pc.h defines the calls that
+// the drawing makes tens of thousands of times a frame (OUT DX,AX to the
+// graphics controller, the EGA's bytes, CLI and STI around them) inline on
+// it, so that each costs a few instructions when nothing is due.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/ega.h"
+#include "pc/pic.h"
 
 namespace pc {
 
@@ -39,6 +41,15 @@ public:
         if (attention_ <= n) return false;
         attention_ -= n;
         return true;
+    }
+
+    void cli() { if_ = false; }
+    // With no request left unmasked nothing can have become deliverable.
+    [[gnu::always_inline]] void sti() {
+        if_ = true;
+        if (pic_.requests() & ~pic_.mask()) [[unlikely]]
+            return attend_after_sti();
+        safe_point();
     }
 
     // OUT DX,AX: AL to `port`, then AH to `port` + 1. The index and data
@@ -80,9 +91,15 @@ public:
         ega_.read_write_run(offset, count, value);
     }
 
-    // What pc::out16, pc::ega_read and pc::ega_write do: a safe point, then
-    // the operation. When the safe point has something to do, the call goes
-    // on out of line, so that the inline path keeps nothing across it.
+    // What pc::cli, pc::out16, pc::ega_read and pc::ega_write do: a safe
+    // point, then the operation. When the safe point has something to do,
+    // the call goes on out of line, so that the inline path keeps nothing
+    // across it.
+    [[gnu::always_inline]] void safe_cli() {
+        if (--attention_ == 0) [[unlikely]]
+            return serviced_cli();
+        cli();
+    }
     [[gnu::always_inline]] void safe_out16(uint16_t port, uint16_t value) {
         const uint8_t low = uint8_t(value), high = uint8_t(value >> 8);
         if (--attention_ == 0) [[unlikely]]
@@ -114,6 +131,8 @@ protected:
     // The last access was a read of port 0x3DA: a read that would repeat its
     // retrace bit waits for the bit's next change.
     bool status_streak_ = false;
+    bool if_ = true;
+    Pic pic_;
     Ega ega_;
 
 private:
@@ -121,6 +140,8 @@ private:
     // the other ports, and the runs a byte at a time.
     [[noreturn]] static void no_current_machine();
     void service();
+    void attend_after_sti();
+    void serviced_cli();
     void out16_bytes(uint16_t port, uint8_t low, uint8_t high);
     void ega_write_bytes(uint16_t offset, uint16_t count, uint8_t value);
     void ega_read_write_bytes(uint16_t offset, uint16_t count, uint8_t value);

@@ -17,10 +17,6 @@ Machine& at_safe_point() {
 
 }  // namespace
 
-void cli() { at_safe_point().cli(); }
-
-void sti() { Machine::current().sti(); }
-
 // hlt delivers what is pending itself and then returns at once.
 void hlt() { Machine::current().hlt(); }
 
@@ -49,6 +45,6 @@ uint8_t in8(uint16_t port) { return at_safe_point().in8(port); }
 
 void out8(uint16_t port, uint8_t value) { at_safe_point().out8(port, value); }
 
-// out16 and the EGA's bytes are inline in pc/pc.h.
+// cli, sti, out16 and the EGA's bytes are inline in pc/pc.h.
 
 }  // namespace pc

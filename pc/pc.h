@@ -48,8 +48,8 @@ struct ProgramExit {
 };
 
 // --- CPU ---------------------------------------------------------------
-void cli();
-void sti();
+inline void cli();
+inline void sti();
 // Sleeps until the next interrupt has been handled (returns at once when one
 // is already pending). The host sleeps or jumps its clock meanwhile.
 void hlt();
@@ -93,8 +93,14 @@ inline void ega_write(uint16_t offset, uint8_t value);
 inline void ega_write_run(uint16_t offset, uint16_t count, uint8_t value);
 inline void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value);
 
-// The calls above that the drawing makes for every pixel, inline: a safe
-// point, then the machine's own operation (pc/machine_core.h).
+// The calls above that the drawing makes for every pixel, span or sprite,
+// inline: a safe point, then the machine's own operation
+// (pc/machine_core.h).
+
+[[gnu::always_inline]] inline void cli() { MachineCore::current_core().safe_cli(); }
+
+// The flag first: the safe point after it lets in what was held back.
+[[gnu::always_inline]] inline void sti() { MachineCore::current_core().sti(); }
 
 [[gnu::always_inline]] inline void out16(uint16_t port, uint16_t value) {
     MachineCore::current_core().safe_out16(port, value);
