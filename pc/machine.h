@@ -110,7 +110,15 @@ public:
     void set_vector(uint8_t n, FarPtr p);
 
     // --- memory and ports ---------------------------------------------
-    uint8_t* memory() { return memory_.data(); }
+    // The 1 MiB address space. The pointer is lent: display memory may
+    // change through it until the CPU next waits (pc/cga.h).
+    uint8_t* memory() {
+        cga_.memory_lent();
+        return memory_.data();
+    }
+    // The BIOS data area at 0040:0000, for the machine's own routines,
+    // which write no display memory: nothing is lent.
+    uint8_t* bios_data_area() { return memory_.data() + 0x400; }
     uint8_t in8(uint16_t port);
     void out8(uint16_t port, uint8_t value);
     // out16 and the EGA's bytes (ega_read, ega_write and their runs):

@@ -73,7 +73,10 @@ void frame_drawn();
 
 // --- Memory and ports --------------------------------------------------
 // The 1 MiB address space: vector table at 0, BIOS data at 0x400, CGA
-// display memory at 0xB8000. Plain memory: no safe point.
+// display memory at 0xB8000. Plain memory: no safe point. The pointer is
+// good until the CPU next waits (hlt, a retrace poll that waits,
+// frame_drawn): display memory written after a wait goes through a pointer
+// taken after it, so that the display knows it may have changed.
 uint8_t* memory();
 
 uint8_t in8(uint16_t port);
