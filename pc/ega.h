@@ -127,7 +127,10 @@ private:
     void update_write_path();
     void update_gc(uint8_t index);
     uint32_t source_word(uint8_t value) const;
-    uint32_t alu(uint32_t a, uint32_t l) const { return ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_); }
+    // The function: ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor).
+    uint32_t alu(uint32_t a, uint32_t l) const {
+        return ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
+    }
     uint32_t combined_word(uint32_t a, uint32_t l) const;
     uint32_t bit_mask_word() const { return gc_[8] * 0x01010101u; }
     uint32_t result_word(uint8_t value) const;
@@ -252,7 +255,7 @@ inline uint32_t Ega::result_word(uint8_t value) const {
 // only the latches of the last byte stay.
 [[gnu::always_inline]] inline void Ega::read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
     if (count == 0) return;
-    if (write_mode_ != 2 && (write_mode_ & 1)) [[unlikely]] {
+    if (write_mode_ & 1) [[unlikely]] {
         latch_ = ega_detail::load_word(&vram_[uint16_t(offset + count - 1) * 4u]);
         return;
     }

@@ -172,7 +172,8 @@ TEST_F(EgaTest, WriteModesMatchThePlaneFormulasForRandomRegisters) {
         r.program(ega);
         ega.write(dst, cpu);
         for (int p = 0; p < 4; ++p)
-            ASSERT_EQ(ega.plane(p, dst), r.stored(p, cpu, latch[p], before[p])) << "case " << i << " plane " << p;
+            ASSERT_EQ(ega.plane(p, dst), r.stored(p, cpu, latch[p], before[p]))
+                << "case " << i << " plane " << p;
     }
 }
 
@@ -208,7 +209,7 @@ TEST_F(EgaTest, RunsMatchThePlaneFormulasForRandomRegisters) {
         ega.latch_frame(true);
         if (reads) ega.read_write_run(first, count, cpu);
         else ega.write_run(first, count, cpu);
-        SCOPED_TRACE(testing::Message() << "case " << i << (reads ? ", read-write run of " : ", write run of ")
+        SCOPED_TRACE(testing::Message() << "case " << i << (reads ? ", read-write" : ", write") << " run of "
                                         << count << " from " << first << ", write mode " << (r.mode & 3));
         const Ega& after = ega;  // reads that mark nothing
         bool changed = false;
