@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "host/host_test_support.h"
 
@@ -93,6 +94,69 @@ TEST(Script, TypePressesEachCharactersKeyWithAPauseBetween) {
         }
         EXPECT_EQ(p.script.end, 500 * ms);
     }
+}
+
+// The events are kept as their commands and made when asked for: in order,
+// by index in any order, and from a copy of the script, they are the same.
+TEST(Script, EventsReadAlikeInOrderByIndexAndFromACopy) {
+    ScriptParse p = parse_script("wait 1\ntype ab\nkey A\nmouse click left\nmouse move 3 -4\nshot s.png\n"
+                                 "down Keypad 4\nfail G.BIN write\n");
+    ASSERT_TRUE(p.ok()) << p.error;
+    const pc::Nanos t = 1000 * ms;
+    std::vector<ScriptEvent> want = {
+        key_event(t, Kind::key_down, 0x1E, false, 2),             // a
+        key_event(t + 50 * ms, Kind::key_up, 0x1E, false, 2),
+        key_event(t + 100 * ms, Kind::key_down, 0x30, false, 2),  // b
+        key_event(t + 150 * ms, Kind::key_up, 0x30, false, 2),
+        key_event(t + 200 * ms, Kind::key_down, 0x1E, false, 3),  // key A
+        key_event(t + 250 * ms, Kind::key_up, 0x1E, false, 3),
+    };
+    ScriptEvent button;
+    button.kind = Kind::mouse_down;
+    button.time = t + 250 * ms;
+    button.line = 4;
+    want.push_back(button);
+    button.kind = Kind::mouse_up;
+    button.time = t + 300 * ms;
+    want.push_back(button);
+    ScriptEvent move;
+    move.kind = Kind::mouse_move;
+    move.time = t + 300 * ms;
+    move.dx = 3;
+    move.dy = -4;
+    move.line = 5;
+    want.push_back(move);
+    ScriptEvent shot;
+    shot.kind = Kind::shot;
+    shot.time = t + 300 * ms;
+    shot.file = "s.png";
+    shot.line = 6;
+    want.push_back(shot);
+    want.push_back(key_event(t + 300 * ms, Kind::key_down, 0x4B, false, 7));  // the keypad's 4
+    ScriptEvent fail;
+    fail.kind = Kind::fail;
+    fail.time = t + 300 * ms;
+    fail.file = "G.BIN";
+    fail.failure = pc::DosDrive::Failure::write;
+    fail.line = 8;
+    want.push_back(fail);
+
+    EXPECT_EQ(p.script.events, want);
+    std::vector<ScriptEvent> walked(p.script.events.begin(), p.script.events.end());
+    EXPECT_EQ(walked, want);
+    for (size_t i = want.size(); i-- > 0;) EXPECT_EQ(p.script.events[i], want[i]) << "event " << i;
+    EXPECT_EQ(p.script.events[3], want[3]);
+    EXPECT_EQ(p.script.events.back(), want.back());
+
+    auto copy = std::make_unique<Script>(p.script);
+    Script moved = std::move(p.script);
+    p.script = {};
+    EXPECT_TRUE(p.script.events.empty());
+    EXPECT_EQ(moved.events, want);
+    Script copied = *copy;
+    copy.reset();
+    EXPECT_EQ(copied.events, want);
+    EXPECT_EQ(copied.events[9], want[9]);
 }
 
 TEST(Script, DecimalSecondsAreExact) {
