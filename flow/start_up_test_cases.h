@@ -705,13 +705,16 @@ TEST(START_UP_SUITE, RunsThroughTheHostEntryWithTheBuildsData) {
     if (!fs::exists(data / "F.BIN")) write_bytes(data / "F.BIN", std::vector<uint8_t>(51200, 0));
     fs::path shot = data / "selection.png";
     fs::path script = data / "script.txt";
-    std::ofstream(script) << to_selection << "shot " << shot.string() << "\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
+    std::ofstream(script) << to_selection << "shot selection.png\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
     std::string program = is_ega ? "play_ega" : "play_cga";
     std::vector<std::string> args = {program, "--headless", script.string(), "--data", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     reset_game_state();
+    const fs::path before = fs::current_path();
+    fs::current_path(data);  // where the shot goes
     EXPECT_EQ(host::run(int(argv.size()), argv.data(), program.c_str(), game_main), 0);
+    fs::current_path(before);
 
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;

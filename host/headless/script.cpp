@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -592,6 +593,90 @@ ScriptParse check_failures(const Script& script, const pc::DosDrive& drive, cons
             r.error = "fail: " + in_quotes(e.file) + " is not a file of the data folder " + printable(data_folder, 200);
             return r;
         }
+    return r;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool inside(const fs::path& p, const fs::path& folder) {
+    auto [f, q] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+    return f == folder.end();
+}
+
+bool png_signature(const fs::path& file) {
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1A', '\n'};
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[8];
+    const bool png = ::read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, signature, 8) == 0;
+    ::close(fd);
+    return png;
+}
+
+// What is wrong with a shot of `name` in `base` (a folder's real path), or
+// "": its parts are followed as the system would, link by link, to where
+// the picture would be written.
+std::string shot_fault(const std::string& name, const fs::path& base) {
+    const fs::path given(name);
+    if (given.has_root_path())
+        return "is not a name in the current folder: a shot writes only there, by a name relative to it";
+    for (const fs::path& part : given)
+        if (part == "..") return "leads out of the current folder (\"..\"): a shot writes only inside it";
+    std::vector<fs::path> rest(given.begin(), given.end());
+    std::reverse(rest.begin(), rest.end());  // the next part last
+    fs::path at = base;
+    int links = 0;
+    std::error_code ec;
+    while (!rest.empty()) {
+        fs::path part = rest.back();
+        rest.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        fs::path next = at / part;
+        if (fs::is_symlink(fs::symlink_status(next, ec))) {
+            if (++links > 40) return "goes through too many links";
+            fs::path target = fs::read_symlink(next, ec);
+            if (ec) return "goes through a link that cannot be read (" + ec.message() + ")";
+            if (target.is_absolute()) at = target.root_path();
+            const fs::path relative = target.relative_path();
+            std::vector<fs::path> parts(relative.begin(), relative.end());
+            rest.insert(rest.end(), parts.rbegin(), parts.rend());
+            continue;
+        }
+        at = next;
+    }
+    if (at == base) return "is the current folder itself, not a picture";
+    if (!inside(at, base))
+        return "leads through a link out of the current folder (to " + printable(at.string(), 200) +
+               "): a shot writes only inside it";
+    fs::file_status st = fs::symlink_status(at, ec);
+    if (!fs::exists(st)) return "";
+    if (fs::is_directory(st)) return "is a folder, not a picture";
+    if (!fs::is_regular_file(st) || !png_signature(at))
+        return "is a file that is not a PNG picture: a shot replaces only a picture";
+    return "";
+}
+
+}  // namespace
+
+ScriptParse check_shots(const Script& script, const fs::path& folder) {
+    ScriptParse r;
+    std::error_code ec;
+    const fs::path base = fs::canonical(folder, ec);
+    for (ScriptEvents::Cursor c = script.events.cursor(); !c.done(); c.next()) {
+        const ScriptEvent e = c.event();
+        if (e.kind != Kind::shot) continue;
+        std::string fault = ec ? "the current folder cannot be found (" + ec.message() + ")" : shot_fault(e.file, base);
+        if (fault.empty()) continue;
+        r.error_line = e.line;
+        r.error = "shot: " + in_quotes(e.file) + " " + fault;
+        return r;
+    }
     return r;
 }
 

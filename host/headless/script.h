@@ -8,7 +8,7 @@
 //   mouse move DX DY      motion in mickeys
 //   mouse click left|right   button down 50 ms, then up
 //   mouse down|up left|right hold / release a button
-//   shot FILE.png         a PNG of the picture shown now
+//   shot FILE.png         a PNG of the picture shown now, in the current folder
 //   fail FILE open|read|write   the next such DOS call on FILE fails
 //   at SECONDS            the script's time is SECONDS from the start (not
 //                         before the time it has reached): how a recording
@@ -28,6 +28,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -128,6 +129,7 @@ public:
         explicit iterator(Cursor c) : c_(c) {}
         ScriptEvent operator*() const { return c_.event(); }
         iterator& operator++() { return c_.next(), *this; }
+        // Meant for the comparison with end(), which it equals once done.
         bool operator==(const iterator& o) const { return c_.done() == o.c_.done(); }
 
     private:
@@ -139,7 +141,7 @@ public:
 
     // Event `i`, walked to from the last one asked for (cheap in order).
     ScriptEvent operator[](size_t i) const;
-    ScriptEvent back() const { return (*this)[count_ - 1]; }
+    ScriptEvent back() const { return (*this)[count_ - 1]; }  // of events not empty
 
     // Appending, each at `time` from line `line`: one event...
     void push_back(const ScriptEvent& e);
@@ -192,6 +194,13 @@ ScriptParse read_script(const std::function<long(char* buffer, size_t size)>& re
 
 // Every `fail` names a file of `drive`; else the error at its line.
 ScriptParse check_failures(const Script& script, const pc::DosDrive& drive, const std::string& data_folder);
+
+// Every `shot` writes inside `folder` (the current folder): by a relative
+// name with no ".." in it, through no link that leads out of the folder,
+// and never over anything but a PNG picture (not over a data file, a
+// folder or a device); else the error at its line. Scripts and recordings
+// are files people share: so none of them writes anywhere else.
+ScriptParse check_shots(const Script& script, const std::filesystem::path& folder);
 
 // `text` as it may be shown on a terminal: control characters and bytes
 // that are not UTF-8 as \xHH, cut to about `limit` characters.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/host_test_support.h"
+#include "host/png.h"
 
 namespace host {
 namespace {
@@ -445,6 +446,73 @@ TEST(Script, AFailMustNameAFileOfTheDataFolder) {
             EXPECT_EQ(p.error, "fail: " + c.named + " is not a file of the data folder " + dir.path.string());
         }
     }
+}
+
+// A script's shots write only inside the folder it is run in: a recording
+// someone shared cannot put a picture over the player's progress, nor
+// anywhere else.
+TEST(Script, AShotWritesOnlyAPictureInsideTheCurrentFolder) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path here = dir.path / "here", away = dir.path / "away";
+    fs::create_directories(here / "sub");
+    fs::create_directories(away);
+    // A picture the host wrote, and files that are none.
+    pc::Picture picture{};
+    std::string error;
+    ASSERT_TRUE(write_png(here / "old.png", picture, error)) << error;
+    ASSERT_TRUE(write_png(away / "far.png", picture, error)) << error;
+    dir.write("here/G.BIN", std::string(40962, 'g'));
+    dir.write("here/empty.png", "");
+    fs::create_symlink(away, here / "out");                       // a folder elsewhere
+    fs::create_symlink(away / "far.png", here / "far.png");         // a picture elsewhere
+    fs::create_symlink(away / "none.png", here / "dangling.png");  // names nothing yet, elsewhere
+    fs::create_symlink("/dev/full", here / "full.png");
+    fs::create_symlink("sub", here / "inner");                     // stays inside
+    fs::create_symlink("old.png", here / "link.png");
+    fs::create_symlink("../here/sub", here / "round");             // out and back in
+    const struct {
+        std::string name;
+        std::string fault;  // "" when the shot may be taken
+    } cases[] = {
+        {"new.png", ""},
+        {"old.png", ""},
+        {"sub/new.png", ""},
+        {"./sub//new.png", ""},
+        {"no/such/folder/x.png", ""},  // the write fails later, in the run
+        {"inner/new.png", ""},
+        {"link.png", ""},
+        {"round/new.png", ""},
+        {(away / "x.png").string(), "is not a name in the current folder"},
+        {"/tmp/x.png", "is not a name in the current folder"},
+        {"../away/x.png", "leads out of the current folder (\"..\")"},
+        {"sub/../../x.png", "leads out of the current folder (\"..\")"},
+        {"out/x.png", "leads through a link out of the current folder (to " + (fs::canonical(away) / "x.png").string() + ")"},
+        {"far.png", "leads through a link out of the current folder"},
+        {"dangling.png", "leads through a link out of the current folder"},
+        {"full.png", "leads through a link out of the current folder (to /dev/full)"},
+        {"G.BIN", "is a file that is not a PNG picture"},
+        {"empty.png", "is a file that is not a PNG picture"},
+        {"sub", "is a folder, not a picture"},
+        {".", "is the current folder itself"},
+    };
+    for (const auto& c : cases) {
+        ScriptParse parsed = parse_script("wait 1\nshot ok.png\nshot " + c.name + "\nwait 1\n");
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        ScriptParse p = check_shots(parsed.script, here);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(p.ok()) << c.name << ": " << p.error;
+            continue;
+        }
+        EXPECT_EQ(p.error_line, 3) << c.name;
+        EXPECT_EQ(p.error.rfind("shot: \"" + printable(c.name) + "\" " + c.fault, 0), 0u) << c.name << ": " << p.error;
+    }
+    // A link that leads round and round is refused, not followed for ever.
+    fs::create_symlink("loop2", here / "loop1");
+    fs::create_symlink("loop1", here / "loop2");
+    ScriptParse loop = check_shots(parse_script("shot loop1/x.png\n").script, here);
+    EXPECT_EQ(loop.error_line, 1);
+    EXPECT_NE(loop.error.find("too many links"), std::string::npos) << loop.error;
 }
 
 }  // namespace
