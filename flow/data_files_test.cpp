@@ -13,6 +13,7 @@
 #include "flow/game_main.h"
 #include "flow/run_test_support.h"
 #include "flow/world_loop.h"
+#include "host/run.h"
 #include "pc/host_files.h"
 #include "world/world_map.h"
 
@@ -241,6 +242,37 @@ TEST_F(DataFilesTest, NewLandPicturesComeThroughTheSavedCopyWithTheBestWorldKept
     EXPECT_EQ(flow.best_world, 8);
     EXPECT_EQ(bitmap, std::vector<uint8_t>(g.begin() + 2048, g.begin() + 4096));
     EXPECT_TRUE(drive_lines.empty()) << all_said();
+}
+
+// --- replays ------------------------------------------------------------------
+
+// A recording starts from the best world it names, in a scratch copy of
+// G.BIN; but a G.BIN cut short is not padded out to a copy that plays
+// (world 5 all sea): the game meets it as it does in a plain run, and
+// refuses it in the same words.
+TEST_F(DataFilesTest, AReplayOnAProgressFileCutShortIsRefusedAsAPlainScriptIs) {
+    fs::path data = make_data_folder("replay_cut", 5);
+    fs::resize_file(data / progress_file.name, 100);
+    const std::vector<uint8_t> cut = read_bytes(data / progress_file.name);
+    const host::Program program{"play_cga", game_main, nullptr, nullptr, {progress_file.name, progress_offset}};
+    const char* scripts[2] = {"wait 1\nkey Space\nwait 1\n",
+                              "program play_cga\nspeed period\nmouse present\nbest 5\nat 1\ndown Space\nat 1.05\n"};
+    std::string said[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(scripts[i]);
+        const fs::path script = data.parent_path() / (data.filename().string() + ".txt");
+        std::ofstream(script) << scripts[i];
+        std::vector<std::string> args = {"play_cga", "--headless", script.string(), "--data", data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        reset_game_state();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(host::run(int(argv.size()), argv.data(), program), 1);
+        said[i] = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(said[0].find("the data file G.BIN is too short (100 of 40962 bytes)"), std::string::npos) << said[0];
+    EXPECT_EQ(said[1], said[0]);
+    EXPECT_EQ(read_bytes(data / progress_file.name), cut);
 }
 
 }  // namespace

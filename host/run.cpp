@@ -414,7 +414,8 @@ int run(int argc, char** argv, const Program& p) {
         }
         mo.overlay_folder = progress.folder();
         pc::Machine m(mo);
-        if (!progress.folder().empty()) m.dos().set_data_read_only(true);
+        // A replay never writes the data folder, scratch copy or none.
+        if (header.best_line) m.dos().set_data_read_only(true);
         reporting_to_terminal(m, program);
         if (ScriptParse bad = check_failures(script.script, m.dos(), o.data.string()); !bad.ok())
             return script_error(bad);
