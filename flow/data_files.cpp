@@ -231,6 +231,23 @@ void save_best_world() {
     for (;;) {
         int handle = dos::open(progress_file.name);
         if (handle >= 0) {
+            // MEND: another game at the same time (a second window, the
+            // same saved copy) may have stored a higher world since this
+            // one read the record at start-up; writing ours over it would
+            // lose that progress. What is stored is read just before the
+            // write, and the higher of the two is kept: a higher stored
+            // world stays, and becomes this game's best world too.
+            uint8_t stored[2];
+            uint16_t got = 0;
+            if (dos::seek(handle, progress_offset) && dos::read(handle, stored, 2, got) && got == 2) {
+                const uint16_t value = uint16_t(stored[0] | stored[1] << 8);
+                if (value >= 1 && value <= 9999 && value >= flow.best_world) {
+                    flow.best_world = value;
+                    dos::close(handle);
+                    motors_off();
+                    return;
+                }
+            }
             uint8_t word[2] = {uint8_t(flow.best_world & 0xFF), uint8_t(flow.best_world >> 8)};
             dos::seek(handle, progress_offset);
             bool ok = dos::write(handle, word, 2);

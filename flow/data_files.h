@@ -36,6 +36,8 @@ void load_start_up_file(const DataFile& file, uint8_t* dest);
 
 void load_best_world();
 void load_tables();
+// Writes best_world, unless the record already holds as high a world
+// (another game saved it meanwhile), which best_world then takes.
 void save_best_world();
 // The 512-byte record of world_number (1..100); retries on Space until it
 // succeeds. A record that breaks the limits of the game's tables

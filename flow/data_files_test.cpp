@@ -2,6 +2,9 @@
 // wrong, saves that the host cannot complete, and the player's saved copy
 // of G.BIN in the user's folder. The game runs in the headless host; the
 // virtual drive's host calls fail where a test says.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -171,6 +174,76 @@ TEST_F(DataFilesTest, ASaveTheHostCannotCompleteShowsTheRetryScreenAndKeepsTheOl
         EXPECT_EQ(stored_best_world(data), 8) << "the new best world";
         EXPECT_EQ(drive_lines.size(), 1u) << all_said();
         fs::remove_all(data);
+    }
+}
+
+// --- two games at once ---------------------------------------------------------
+
+// The other game: a process of its own, on the same folders, solving world
+// `other_solves` (its best world that one) and saving the next.
+fs::path shared_data;
+uint16_t other_solves = 0, this_solves = 0;
+void other_game() {
+    set_up_drive();
+    take_over_machine();
+    world.world_number = other_solves;
+    flow.best_world = other_solves;
+    flow.game_result = GameResult::solved;
+    finish_game();
+    flow.game_result = routine_done;
+    for (;;) pc::hlt();
+}
+
+// This game: starts (reading the best world stored then), lets the other
+// game run to its save in a second process, then solves world
+// `this_solves` (its best world that one) and saves.
+void this_game_while_another_saves() {
+    set_up_drive();
+    take_over_machine();
+    std::fflush(nullptr);
+    const pid_t other = fork();
+    if (other == 0) {
+        RunResult r = run(other_game, "wait 1\nkey Return\nwait 1\n", shared_data);
+        std::_Exit(flow.game_result == routine_done ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(other, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the other game did not save");
+    world.world_number = this_solves;
+    flow.best_world = this_solves;
+    flow.game_result = GameResult::solved;
+    finish_game();
+    flow.game_result = routine_done;
+    for (;;) pc::hlt();
+}
+
+TEST_F(DataFilesTest, TwoGamesAtOnceNeverLowerTheStoredBestWorld) {
+    struct Case {
+        const char* what;
+        bool read_only;         // both save in the user's copy
+        uint16_t other_solves;  // and so stores the next
+        uint16_t this_solves;
+        uint16_t stored;        // after this game's save
+    } cases[] = {
+        {"in place, the other higher", false, 49, 1, 50},
+        {"in the copy, the other higher", true, 49, 1, 50},
+        {"in place, this one higher", false, 1, 7, 8},
+        {"in the copy, this one higher", true, 1, 7, 8},
+        {"the same world", true, 7, 7, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shared_data = make_data_folder("two_games", 1);
+        data_read_only = c.read_only;
+        other_solves = c.other_solves;
+        this_solves = c.this_solves;
+        RunResult r = run(this_game_while_another_saves, "wait 1\nkey Return\nwait 1\n", shared_data);
+        EXPECT_EQ(flow.game_result, routine_done) << all_said();
+        EXPECT_EQ(stored_best_world(shared_data), c.stored);
+        EXPECT_EQ(flow.best_world, c.stored) << "this game's best world is the stored one";
+        if (c.read_only) {
+            EXPECT_EQ(read_bytes(shared_data / "G.BIN")[40960], 1) << "the data folder is never written";
+        }
     }
 }
 
