@@ -117,7 +117,9 @@ struct Trouble {
 };
 using TroubleKind = Trouble::Kind;
 
-// The most a DOS file can say of its length: a host file of 4 GiB or more.
+// The most a DOS file can say of its length: a file of 4 294 967 295 bytes
+// ends there, and so does every host file of 4 GiB or more, so a length
+// there is all that is known.
 constexpr uint32_t length_at_limit = 0xFFFFFFFF;
 
 Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
@@ -158,7 +160,9 @@ Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
     case TroubleKind::cannot_open:
         std::snprintf(what, sizeof what, "cannot be opened (%s)", dos::error_text(t.error));
         break;
-    case TroubleKind::too_large: std::snprintf(what, sizeof what, "is far too large (4 GiB or more)"); break;
+    case TroubleKind::too_large:
+        std::snprintf(what, sizeof what, "is far too large (4 294 967 295 bytes or more)");
+        break;
     case TroubleKind::short_file:
         std::snprintf(what, sizeof what, "is too short (%lu of %u bytes)", (unsigned long)t.length, unsigned(file.size));
         break;
@@ -223,8 +227,17 @@ void load_best_world() {
     uint8_t word[2];
     if (!read_at(progress_file.name, progress_offset, word, 2)) report_and_leave(progress_file, {TroubleKind::cannot_read});
     uint16_t value = uint16_t(word[0] | word[1] << 8);
-    // A progress word out of range (a damaged record) starts again at 1.
+    // A progress word out of range (a damaged record) starts again at 1,
+    // and the terminal is told, as it is of other damage.
     flow.best_world = (value >= 1 && value <= 9999) ? value : 1;
+    if (flow.best_world != value) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "Kestralunde: %s holds %u as the best world reached, outside 1..9999 (a damaged progress "
+                      "record); starting again from world 1.\r\n",
+                      progress_file.name, unsigned(value));
+        dos::write_text(2, message);
+    }
 }
 
 void save_best_world() {

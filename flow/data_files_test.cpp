@@ -92,7 +92,11 @@ TEST_F(DataFilesTest, StartUpSaysWhatIsWrongWithTheFileAndEndsWithCodeOne) {
         {"A.BIN", nullptr, {{pc::HostCall::open, "A.BIN", EACCES, 1}}, "A.BIN cannot be opened (access denied)"},
         {"J.BIN", nullptr, {{pc::HostCall::read, "J.BIN", EIO, 1}}, "J.BIN cannot be read (read fault)"},
         {"F.BIN", [](const fs::path& d) { fs::resize_file(d / "F.BIN", 5ull << 30); }, {},
-         "F.BIN is far too large (4 GiB or more)"},
+         "F.BIN is far too large (4 294 967 295 bytes or more)"},
+        // The largest length DOS can give: the file may be no larger, so
+        // it is not said to be 4 GiB.
+        {"G.BIN", [](const fs::path& d) { fs::resize_file(d / "G.BIN", 0xFFFFFFFFull); }, {},
+         "G.BIN is far too large (4 294 967 295 bytes or more)"},
         {"D.BIN", [](const fs::path& d) { fs::resize_file(d / "D.BIN", 100); }, {},
          "D.BIN is too short (100 of 1444 bytes)"},
     };

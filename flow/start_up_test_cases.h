@@ -616,12 +616,23 @@ TEST(START_UP_SUITE, DamagedRecordIsADiskError) {
     }
 }
 
-TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
+// A progress word outside 1..9999 (a damaged record) starts from world 1,
+// and the terminal says so.
+TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOneAndSaid) {
     for (uint16_t stored : {uint16_t(0), uint16_t(10000), uint16_t(0xFFFF), uint16_t(9999), uint16_t(1)}) {
         SCOPED_TRACE(stored);
         fs::path data = make_data_folder("progress", stored);
-        run([] { take_over_machine(); }, "wait 1\n", data);
-        EXPECT_EQ(flow.best_world, (stored >= 1 && stored <= 9999) ? stored : 1);
+        run([] {
+            DosWatch::install();
+            take_over_machine();
+        }, "wait 1\n", data);
+        const bool damaged = stored < 1 || stored > 9999;
+        EXPECT_EQ(flow.best_world, damaged ? 1 : stored);
+        EXPECT_EQ(DosWatch::error_output,
+                  damaged ? "Kestralunde: G.BIN holds " + std::to_string(stored) +
+                                " as the best world reached, outside 1..9999 (a damaged progress record); starting "
+                                "again from world 1.\r\n"
+                          : "");
     }
 }
 
