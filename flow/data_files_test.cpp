@@ -286,22 +286,30 @@ void start_and_read_bitmap() {
     for (;;) pc::hlt();
 }
 
+// A copy cut short, whatever its list says (the word the game wrote, or
+// "all": the copy stands on its own), is named and left, and the game
+// starts from the data folder's G.BIN.
 TEST_F(DataFilesTest, ADamagedSavedCopyDoesNotLockThePlayerOut) {
-    fs::path data = make_data_folder("damaged", 3);
-    data_read_only = true;
-    run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
-    ASSERT_EQ(stored_best_world(data), 8);
-    fs::resize_file(data / "overlay" / "G.BIN", 30000);
+    for (const char* list : {"", "all\n"}) {
+        SCOPED_TRACE(list);
+        fs::path data = make_data_folder("damaged", 3);
+        data_read_only = true;
+        run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
+        ASSERT_EQ(stored_best_world(data), 8);
+        fs::resize_file(data / "overlay" / "G.BIN", 30000);
+        if (*list) write_bytes(data / "overlay" / "G.BIN.written", std::vector<uint8_t>(list, list + 4));
 
-    RunResult r = run(start_and_read_bitmap, "wait 1\n", data);
-    EXPECT_FALSE(r.exited) << DosWatch::error_output;
-    EXPECT_EQ(flow.best_world, 3) << "the data folder's G.BIN";
-    EXPECT_EQ(drive_lines.size(), 1u) << all_said();
-    EXPECT_EQ(said("the saved copy " + (data / "overlay" / "G.BIN").string() +
-                   " is damaged (cut short: 30000 of 40962 bytes); using " + (data / "G.BIN").string() + " instead"),
-              1)
-        << all_said();
-    EXPECT_EQ(fs::file_size(data / "overlay" / "G.BIN"), 30000u) << "kept for the player to look at";
+        RunResult r = run(start_and_read_bitmap, "wait 1\n", data);
+        EXPECT_FALSE(r.exited) << DosWatch::error_output;
+        EXPECT_EQ(flow.best_world, 3) << "the data folder's G.BIN";
+        EXPECT_EQ(drive_lines.size(), 1u) << all_said();
+        EXPECT_EQ(said("the saved copy " + (data / "overlay" / "G.BIN").string() +
+                       " is damaged (cut short: 30000 of 40962 bytes); using " + (data / "G.BIN").string() +
+                       " instead"),
+                  1)
+            << all_said();
+        EXPECT_EQ(fs::file_size(data / "overlay" / "G.BIN"), 30000u) << "kept for the player to look at";
+    }
 }
 
 TEST_F(DataFilesTest, NewLandPicturesComeThroughTheSavedCopyWithTheBestWorldKept) {

@@ -324,6 +324,14 @@ TEST_F(DosHostTest, ADamagedCopyIsSaidOnceTheDataFolderIsUsedAndTheCopyKept) {
     } cases[] = {
         {"cut short", [](const fs::path& copy) { fs::resize_file(copy, 1000); },
          "is damaged (cut short: 1000 of 40962 bytes)"},
+        // A list saying the copy stands on its own, with no length the
+        // program gave it: it must hold all the data folder's file held.
+        {"cut short, its list saying all",
+         [](const fs::path& copy) {
+             write_file(written_list_of(copy), Bytes{'a', 'l', 'l', '\n'});
+             fs::resize_file(copy, 1000);
+         },
+         "is damaged (cut short: 1000 of 40962 bytes)"},
         {"a folder", [](const fs::path& copy) { fs::remove(copy), fs::create_directory(copy); },
          std::string("cannot be read (") + std::strerror(EISDIR) + ")"},
     };
@@ -443,8 +451,23 @@ TEST_F(DosHostTest, TheListJoinsTheRangesWritten) {
     close(h);
     list = read_file(overlay_ / "Ten.Bin.written");
     text.assign(list.begin(), list.end());
-    EXPECT_NE(text.find("\nall\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nall\nlength 4\n"), std::string::npos) << text;
     EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1], 1, 2, }));
+    // At the next start the copy is as short as the program made it, and
+    // sound; a later length is kept too.
+    dos_.set_folder(data_, overlay_);
+    EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1], 1, 2, }));
+    EXPECT_TRUE(lines_.empty()) << all_said();
+    h = open_ok("TEN.BIN");
+    seek(h, 0, 2);
+    EXPECT_FALSE(write(h, b, 0).carry);
+    close(h);
+    list = read_file(overlay_ / "Ten.Bin.written");
+    text.assign(list.begin(), list.end());
+    EXPECT_NE(text.find("\nall\nlength 2\n"), std::string::npos) << text;
+    dos_.set_folder(data_, overlay_);
+    EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1]}));
+    EXPECT_TRUE(lines_.empty()) << all_said();
 }
 
 // --- host files that are no DOS files --------------------------------------
