@@ -320,6 +320,19 @@ TEST(Headless, TheWavHoldsTheProgrammedTone) {
     EXPECT_GT(*std::max_element(s.begin(), s.end()), 6000);
 }
 
+// A sound capture that cannot be written (a full disk) ends the run with
+// code 1 and one line naming the file and the reason.
+TEST(Headless, ASoundCaptureThatCannotBeWrittenIsNamed) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script, "--wav", "/dev/full"}, &play_440);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "test_program: cannot write the sound capture: /dev/full: " + std::string(std::strerror(ENOSPC)) +
+                       "\n");
+}
+
 TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
     TempDir dir;
     InFolder in(dir.path);
