@@ -264,6 +264,11 @@ TEST_F(DosHostTest, TemporariesOfSavesKilledPartWayGoAtTheNextSave) {
     for (const std::string& f : stay) EXPECT_EQ(read_file(overlay_ / f), Bytes{2}) << f;
     EXPECT_TRUE(fs::is_directory(overlay_ / left_by(gone, "D.BIN", 0)));
     EXPECT_EQ(progress(), 0x0102);
+    // A later save, which writes the copy in place, clears them too.
+    write_file(overlay_ / go[0], Bytes{1});
+    ASSERT_FALSE(save_progress(0x0203).carry) << all_said();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(overlay_ / go[0])));
+    EXPECT_EQ(progress(), 0x0203);
 }
 
 TEST_F(DosHostTest, EveryTemporaryNameTakenFailsTheSaveWithoutHarm) {

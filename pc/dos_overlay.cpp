@@ -209,6 +209,8 @@ int DosOverlay::make_copy(const fs::path& data, uint64_t at, uint64_t count, fs:
 }
 
 int DosOverlay::note_write(const fs::path& copy, uint64_t at, uint64_t count) {
+    // Every save into the folder clears what killed saves left there.
+    host_.remove_left_temporaries(copy.parent_path());
     Written w;
     // A list gone bad since the copy was opened: the copy stands alone now.
     bool spoilt = read_written(copy, w) != 0;

@@ -20,7 +20,8 @@
 //
 // Every change is made whole or not at all (HostFiles::replace_file), and
 // the list of ranges is written before the bytes it names, so a kill at any
-// moment leaves the copy holding either the old bytes or the new ones.
+// moment leaves the copy holding either the old bytes or the new ones; the
+// temporary file such a kill leaves is removed at the next write.
 #pragma once
 
 #include <cstdint>

@@ -154,7 +154,6 @@ void HostFiles::remove_left_temporaries(const fs::path& folder) {
 }
 
 int HostFiles::replace_file(const fs::path& folder, const std::string& name, std::span<const uint8_t> bytes) {
-    remove_left_temporaries(folder);
     fs::path temporary;
     int fd = -1;
     int e = EEXIST;

@@ -50,20 +50,20 @@ public:
     // Makes `folder`/`name` hold `bytes`, whole or not at all: written to a
     // temporary file of its own (created exclusively, so never through a
     // planted link, and under a name no earlier run left behind), synced,
-    // renamed over `name`, and the folder synced. Temporary files that
-    // saves killed part way left in `folder` are removed first, once the
-    // process that made each is gone.
+    // renamed over `name`, and the folder synced.
     int replace_file(const std::filesystem::path& folder, const std::string& name, std::span<const uint8_t> bytes);
 
     // The temporary names replace_file tries for `name`, in order (a test
     // plants files and links there).
     static std::string temporary_name(const std::string& name, int attempt);
     static constexpr int kTemporaryAttempts = 64;
+    // Removes the temporary files that replace_file calls killed part way
+    // left in `folder`, once the process that made each is gone.
+    void remove_left_temporaries(const std::filesystem::path& folder);
 
 private:
     int hooked(HostCall call, const std::filesystem::path& p) const { return hook_ ? hook_(call, p) : 0; }
     int sync_folder(const std::filesystem::path& folder);
-    void remove_left_temporaries(const std::filesystem::path& folder);
 
     HostHook hook_;
 };
