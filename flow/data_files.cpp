@@ -37,9 +37,9 @@ void wait_for_space() {
 // What went wrong with a read of world creation, for the terminal.
 struct ReadTrouble {
     enum class Kind { none, cannot_open, cannot_read, short_read, damaged } kind = Kind::none;
-    uint16_t error = 0;       // DOS's code, where it gave one
-    uint16_t got = 0;         // the bytes a short read gave
-    const char* fault = "";   // what is wrong with a damaged record
+    uint16_t error = 0;      // DOS's code, where it gave one
+    uint16_t got = 0;        // the bytes a short read gave
+    const char* fault = "";  // what is wrong with a damaged record
 };
 using ReadKind = ReadTrouble::Kind;
 
@@ -52,8 +52,10 @@ ReadTrouble read_part(const char* name, uint32_t offset, uint8_t* dest, uint16_t
         t.error = uint16_t(-handle);
         return t;
     }
-    if (!dos::seek(handle, offset) || !dos::read(handle, dest, count, t.got, &t.error)) t.kind = ReadKind::cannot_read;
-    else if (t.got < count) t.kind = ReadKind::short_read;
+    if (!dos::seek(handle, offset) || !dos::read(handle, dest, count, t.got, &t.error))
+        t.kind = ReadKind::cannot_read;
+    else if (t.got < count)
+        t.kind = ReadKind::short_read;
     dos::close(handle);
     return t;
 }
@@ -61,13 +63,15 @@ ReadTrouble read_part(const char* name, uint32_t offset, uint8_t* dest, uint16_t
 // One line on the terminal for a failed read of world creation: the file,
 // the data folder, which part of the file, what is wrong, and the keys of
 // the retry screen (which shows only its two lines).
-void say_read_trouble(const DataFile& file, const char* part, uint16_t size, const ReadTrouble& t, bool return_goes_on) {
+void say_read_trouble(const DataFile& file, const char* part, uint16_t size, const ReadTrouble& t,
+                      bool return_goes_on) {
     char folder[128];
     dos::current_directory(folder, sizeof folder);
     char what[160];
     switch (t.kind) {
     case ReadKind::cannot_open:
-        std::snprintf(what, sizeof what, "cannot be read: the file cannot be opened (%s)", dos::error_text(t.error));
+        std::snprintf(what, sizeof what, "cannot be read: the file cannot be opened (%s)",
+                      dos::error_text(t.error));
         break;
     case ReadKind::short_read:
         std::snprintf(what, sizeof what, "is cut short (%u of %u bytes)", unsigned(t.got), unsigned(size));
@@ -82,8 +86,8 @@ void say_read_trouble(const DataFile& file, const char* part, uint16_t size, con
     std::snprintf(message, sizeof message,
                   "Kestralunde: %s%s%s: the %s of world %u %s. Space reads it again%s, Esc goes back to the "
                   "world selection.\r\n",
-                  file.name, folder[0] ? " in the data folder " : "", folder, part, unsigned(world.world_number), what,
-                  return_goes_on ? ", Return goes on without it" : "");
+                  file.name, folder[0] ? " in the data folder " : "", folder, part,
+                  unsigned(world.world_number), what, return_goes_on ? ", Return goes on without it" : "");
     dos::write_text(2, message);
 }
 
@@ -233,8 +237,8 @@ void load_best_world() {
     if (flow.best_world != value) {
         char message[160];
         std::snprintf(message, sizeof message,
-                      "Kestralunde: %s holds %u as the best world reached, outside 1..9999 (a damaged progress "
-                      "record); starting again from world 1.\r\n",
+                      "Kestralunde: %s holds %u as the best world reached, outside 1..9999 (a damaged "
+                      "progress record); starting again from world 1.\r\n",
                       progress_file.name, unsigned(value));
         dos::write_text(2, message);
     }
@@ -306,7 +310,8 @@ bool read_land_bitmap(int index, uint8_t* bitmap) {
     static uint8_t scratch[land_bitmap_size];
     for (;;) {
         pc::out8(0x3F2, 0x18);
-        ReadTrouble t = read_part(progress_file.name, uint32_t(index) * land_bitmap_size, scratch, land_bitmap_size);
+        ReadTrouble t =
+            read_part(progress_file.name, uint32_t(index) * land_bitmap_size, scratch, land_bitmap_size);
         if (t.kind == ReadKind::none) {
             std::memcpy(bitmap, scratch, land_bitmap_size);
             motors_off();

@@ -212,7 +212,8 @@ void this_game_while_another_saves() {
     }
     int status = -1;
     waitpid(other, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the other game did not save");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the other game did not save");
     world.world_number = this_solves;
     flow.best_world = this_solves;
     flow.game_result = GameResult::solved;
@@ -339,9 +340,11 @@ TEST_F(DataFilesTest, AReplayOnAProgressFileCutShortIsRefusedAsAPlainScriptIs) {
     fs::path data = make_data_folder("replay_cut", 5);
     fs::resize_file(data / progress_file.name, 100);
     const std::vector<uint8_t> cut = read_bytes(data / progress_file.name);
-    const host::Program program{"play_cga", game_main, nullptr, nullptr, {progress_file.name, progress_offset}};
-    const char* scripts[2] = {"wait 1\nkey Space\nwait 1\n",
-                              "program play_cga\nspeed period\nmouse present\nbest 5\nat 1\ndown Space\nat 1.05\n"};
+    const host::Program program{"play_cga", game_main, nullptr, nullptr,
+                                {progress_file.name, progress_offset}};
+    const char* scripts[2] = {
+        "wait 1\nkey Space\nwait 1\n",
+        "program play_cga\nspeed period\nmouse present\nbest 5\nat 1\ndown Space\nat 1.05\n"};
     std::string said[2];
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(scripts[i]);
@@ -355,7 +358,8 @@ TEST_F(DataFilesTest, AReplayOnAProgressFileCutShortIsRefusedAsAPlainScriptIs) {
         EXPECT_EQ(host::run(int(argv.size()), argv.data(), program), 1);
         said[i] = ::testing::internal::GetCapturedStderr();
     }
-    EXPECT_NE(said[0].find("the data file G.BIN is too short (100 of 40962 bytes)"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("the data file G.BIN is too short (100 of 40962 bytes)"), std::string::npos)
+        << said[0];
     EXPECT_EQ(said[1], said[0]);
     EXPECT_EQ(read_bytes(data / progress_file.name), cut);
 }

@@ -630,8 +630,8 @@ TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOneAndSaid) {
         EXPECT_EQ(flow.best_world, damaged ? 1 : stored);
         EXPECT_EQ(DosWatch::error_output,
                   damaged ? "Kestralunde: G.BIN holds " + std::to_string(stored) +
-                                " as the best world reached, outside 1..9999 (a damaged progress record); starting "
-                                "again from world 1.\r\n"
+                                " as the best world reached, outside 1..9999 (a damaged progress record); "
+                                "starting again from world 1.\r\n"
                           : "");
     }
 }
@@ -670,10 +670,10 @@ namespace damaged_cases {
 struct Case {
     const char* name;
     int world;
-    const char* script;                      // commands before the first
-    void (*spoil)(const fs::path& data);     // before the start
-    void (*cut)(const fs::path& data);       // once the game has started
-    std::string said;                        // after "Kestralunde: "
+    const char* script;                   // commands before its Space
+    void (*spoil)(const fs::path& data);  // before the start
+    void (*cut)(const fs::path& data);    // once the game has started
+    std::string said;                     // after "Kestralunde: "
 };
 inline fs::path data_to_cut;
 inline const Case* now;
@@ -702,7 +702,8 @@ TEST(START_UP_SUITE, AFailedCreationReadIsNamedOnTheTerminalAndEscLeavesTheWorld
          "F.BIN in the data folder DATA: the record of world 3 is cut short (100 of 512 bytes)"},
         {"a read error", 3, "fail F.BIN read\n", nullptr, nullptr,
          "F.BIN in the data folder DATA: the record of world 3 cannot be read (access denied)"},
-        {"G.BIN cut short", 5, "", nullptr, [](const fs::path& d) { fs::resize_file(d / progress_file.name, 100); },
+        {"G.BIN cut short", 5, "", nullptr,
+         [](const fs::path& d) { fs::resize_file(d / progress_file.name, 100); },
          "G.BIN in the data folder DATA: the land bitmap of world 5 is cut short (100 of 2048 bytes)"},
     };
     for (const Case& c : cases) {
@@ -727,7 +728,8 @@ TEST(START_UP_SUITE, AFailedCreationReadIsNamedOnTheTerminalAndEscLeavesTheWorld
         std::string want = c.said;
         want.replace(want.find("DATA"), 4, folder);
         const bool bitmap_in_ega = is_ega && c.world == 5;
-        want = "Kestralunde: " + want + ". Space reads it again" + (bitmap_in_ega ? ", Return goes on without it" : "") +
+        want = "Kestralunde: " + want + ". Space reads it again" +
+               (bitmap_in_ega ? ", Return goes on without it" : "") +
                ", Esc goes back to the world selection.\r\n";
         EXPECT_EQ(said, want);
 
@@ -739,7 +741,8 @@ TEST(START_UP_SUITE, AFailedCreationReadIsNamedOnTheTerminalAndEscLeavesTheWorld
         EXPECT_EQ(DosWatch::error_output, want) << "said once, for the one read";
         // Space on the selection tries the world again: the same line again.
         r = run(start_then_cut, script + "key Escape\nwait 0.5\nkey Space\nwait 0.5\n", fresh());
-        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), c.script[0] ? std::string(24, ' ') : "A DISK ERROR HAS OCCURED");
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24),
+                  c.script[0] ? std::string(24, ' ') : "A DISK ERROR HAS OCCURED");
     }
 }
 

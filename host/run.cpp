@@ -403,7 +403,8 @@ int run(int argc, char** argv, const Program& p) {
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;
         if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
-        if (ScriptParse bad = check_shots(script.script, working_folder()); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = check_shots(script.script, working_folder()); !bad.ok())
+            return script_error(bad);
         // A recording starts from the best world it names, in a scratch
         // copy of the progress file that takes the replay's saves too.
         ReplayProgress progress;

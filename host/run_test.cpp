@@ -329,8 +329,8 @@ TEST(Headless, ASoundCaptureThatCannotBeWrittenIsNamed) {
     int code = run_main({"--headless", script, "--wav", "/dev/full"}, &play_440);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, "test_program: cannot write the sound capture: /dev/full: " + std::string(std::strerror(ENOSPC)) +
-                       "\n");
+    EXPECT_EQ(err, "test_program: cannot write the sound capture: /dev/full: " +
+                       std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
@@ -341,8 +341,8 @@ TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
     int code = run_main({"--headless", script}, &halt_forever);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, "test_program: script line 2: cannot write no/such/folder/x.png: " + std::string(std::strerror(ENOENT)) +
-                       "\n");
+    EXPECT_EQ(err, "test_program: script line 2: cannot write no/such/folder/x.png: " +
+                       std::string(std::strerror(ENOENT)) + "\n");
 }
 
 int runs_begun = 0;
@@ -361,16 +361,19 @@ TEST(Headless, AShotOutsideTheCurrentFolderIsRefusedBeforeTheRun) {
     const std::string progress(40962, 'g');
     dir.write("home/G.BIN", progress);
     dir.write("outside.png", "not yet");
-    for (const std::string& name : {std::string("G.BIN"), dir.file("outside.png"), std::string("../outside.png")}) {
+    for (const std::string& name :
+         {std::string("G.BIN"), dir.file("outside.png"), std::string("../outside.png")}) {
         SCOPED_TRACE(name);
-        const std::string script = dir.write("rec.txt", "program test_program\nat 1\nshot " + name + "\nat 2\n");
+        const std::string script =
+            dir.write("rec.txt", "program test_program\nat 1\nshot " + name + "\nat 2\n");
         runs_begun = 0;
         ::testing::internal::CaptureStderr();
         int code = run_main({"--headless", script}, &count_the_run);
         std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, 2);
         EXPECT_EQ(runs_begun, 0);
-        EXPECT_EQ(err.rfind("test_program: " + script + ":3: shot: \"" + printable(name) + "\" ", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("test_program: " + script + ":3: shot: \"" + printable(name) + "\" ", 0), 0u)
+            << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     EXPECT_EQ(read_file(dir.file("home/G.BIN")), progress);

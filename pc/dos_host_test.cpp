@@ -253,8 +253,9 @@ TEST_F(DosHostTest, TemporariesOfSavesKilledPartWayGoAtTheNextSave) {
     };
     const std::vector<std::string> go = {left_by(gone, "G.BIN", 0), left_by(gone, "G.BIN.written", 3),
                                          left_by(gone, "A.BIN", 1)};
-    const std::vector<std::string> stay = {left_by(getppid(), "G.BIN", 0), HostFiles::temporary_name("G.BIN", 9),
-                                           "G.BIN.partial", "G.BIN.x-0.partial", "notes.txt"};
+    const std::vector<std::string> stay = {left_by(getppid(), "G.BIN", 0),
+                                           HostFiles::temporary_name("G.BIN", 9), "G.BIN.partial",
+                                           "G.BIN.x-0.partial", "notes.txt"};
     for (const std::string& f : go) write_file(overlay_ / f, Bytes{1});
     for (const std::string& f : stay) write_file(overlay_ / f, Bytes{2});
     fs::create_directory(overlay_ / left_by(gone, "D.BIN", 0));  // a folder is no save's

@@ -127,10 +127,12 @@ namespace {
 // The process whose temporary file `file` (NAME.PID-N.partial) is, or 0.
 pid_t maker_of_temporary(const std::string& file) {
     const std::string suffix = ".partial";
-    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) return 0;
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
     const std::string stem = file.substr(0, file.size() - suffix.size());
     const size_t dot = stem.rfind('.'), dash = stem.rfind('-');
-    if (dot == std::string::npos || dash == std::string::npos || dash < dot + 2 || dash + 1 == stem.size()) return 0;
+    if (dot == std::string::npos || dash == std::string::npos || dash < dot + 2 || dash + 1 == stem.size())
+        return 0;
     for (size_t i = dot + 1; i < stem.size(); ++i)
         if (i != dash && (stem[i] < '0' || stem[i] > '9')) return 0;
     if (dash - dot - 1 > 9) return 0;

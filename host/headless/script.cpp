@@ -51,7 +51,9 @@ using Kind = ScriptEvent::Kind;
 
 namespace {
 
-enum CommandKind : uint8_t { kKeyDown, kKeyUp, kKeyPress, kMouseMove, kMouseDown, kMouseUp, kClick, kShot, kFail, kTyping };
+enum CommandKind : uint8_t {
+    kKeyDown, kKeyUp, kKeyPress, kMouseMove, kMouseDown, kMouseUp, kClick, kShot, kFail, kTyping
+};
 constexpr int kKindShift = 28;
 constexpr uint32_t kValueMask = (1u << kKindShift) - 1;
 // A fail's value is its name's index and the failure (2 bits).
@@ -125,7 +127,8 @@ void ScriptEvents::push_back(const ScriptEvent& e) {
         return add(e.time, e.line, kShot, uint32_t(names_.size() - 1), 1);
     case Kind::fail:
         names_.push_back(e.file);
-        return add(e.time, e.line, kFail, uint32_t(names_.size() - 1) << kFailureBits | uint32_t(e.failure), 1);
+        return add(e.time, e.line, kFail, uint32_t(names_.size() - 1) << kFailureBits | uint32_t(e.failure),
+                   1);
     }
 }
 
@@ -133,7 +136,9 @@ void ScriptEvents::add_key_press(pc::Nanos time, int line, pc::ScanCode key) {
     add(time, line, kKeyPress, key_value(key), 2);
 }
 
-void ScriptEvents::add_click(pc::Nanos time, int line, int button) { add(time, line, kClick, uint32_t(button), 2); }
+void ScriptEvents::add_click(pc::Nanos time, int line, int button) {
+    add(time, line, kClick, uint32_t(button), 2);
+}
 
 void ScriptEvents::add_typing(pc::Nanos time, int line, std::string_view text) {
     if (text.empty()) return;
@@ -308,7 +313,8 @@ public:
         std::string_view t;
         if (first != std::string::npos)
             t = std::string_view(text).substr(first, text.find_last_not_of(" \t") + 1 - first);
-        if (t.size() >= 4 && lower(std::string(t.substr(0, 4))) == "type" && (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) {
+        if (t.size() >= 4 && lower(std::string(t.substr(0, 4))) == "type" &&
+            (t.size() == 4 || t[4] == ' ' || t[4] == '\t')) {
             commands_begun_ = true;
             return type(t.substr(4));
         }
@@ -543,8 +549,9 @@ ScriptParse read_script(const std::function<long(char* buffer, size_t size)>& re
         long n = read_some(buffer, sizeof buffer);
         if (n < 0) {
             ScriptParse r;
-            r.error = "cannot read the script" + (total == 0 ? "" : " after " + std::to_string(total) + " bytes") +
-                      ": " + std::strerror(errno);
+            r.error = "cannot read the script" +
+                      (total == 0 ? "" : " after " + std::to_string(total) + " bytes") + ": " +
+                      std::strerror(errno);
             return r;
         }
         if (n == 0) break;
@@ -610,7 +617,8 @@ bool png_signature(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     char head[8];
-    const bool png = ::read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, signature, 8) == 0;
+    const bool png =
+        ::read(fd, head, sizeof head) == ssize_t(sizeof head) && std::memcmp(head, signature, 8) == 0;
     ::close(fd);
     return png;
 }
@@ -671,7 +679,8 @@ ScriptParse check_shots(const Script& script, const fs::path& folder) {
     for (ScriptEvents::Cursor c = script.events.cursor(); !c.done(); c.next()) {
         const ScriptEvent e = c.event();
         if (e.kind != Kind::shot) continue;
-        std::string fault = ec ? "the current folder cannot be found (" + ec.message() + ")" : shot_fault(e.file, base);
+        std::string fault =
+            ec ? "the current folder cannot be found (" + ec.message() + ")" : shot_fault(e.file, base);
         if (fault.empty()) continue;
         r.error_line = e.line;
         r.error = "shot: " + in_quotes(e.file) + " " + fault;

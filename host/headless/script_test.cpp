@@ -487,7 +487,8 @@ TEST(Script, AShotWritesOnlyAPictureInsideTheCurrentFolder) {
         {"/tmp/x.png", "is not a name in the current folder"},
         {"../away/x.png", "leads out of the current folder (\"..\")"},
         {"sub/../../x.png", "leads out of the current folder (\"..\")"},
-        {"out/x.png", "leads through a link out of the current folder (to " + (fs::canonical(away) / "x.png").string() + ")"},
+        {"out/x.png", "leads through a link out of the current folder (to " +
+                          (fs::canonical(away) / "x.png").string() + ")"},
         {"far.png", "leads through a link out of the current folder"},
         {"dangling.png", "leads through a link out of the current folder"},
         {"full.png", "leads through a link out of the current folder (to /dev/full)"},
@@ -505,7 +506,8 @@ TEST(Script, AShotWritesOnlyAPictureInsideTheCurrentFolder) {
             continue;
         }
         EXPECT_EQ(p.error_line, 3) << c.name;
-        EXPECT_EQ(p.error.rfind("shot: \"" + printable(c.name) + "\" " + c.fault, 0), 0u) << c.name << ": " << p.error;
+        EXPECT_EQ(p.error.rfind("shot: \"" + printable(c.name) + "\" " + c.fault, 0), 0u)
+            << c.name << ": " << p.error;
     }
     // A link that leads round and round is refused, not followed for ever.
     fs::create_symlink("loop2", here / "loop1");

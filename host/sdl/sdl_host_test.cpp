@@ -297,8 +297,8 @@ TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt
     char buffer[512];
     for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
     close(line[0]);
-    EXPECT_EQ(said, "test_program: cannot save the picture: cannot write " + dir.file("full/test_program_0001.png") +
-                        ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(said, "test_program: cannot save the picture: cannot write " +
+                        dir.file("full/test_program_0001.png") + ": " + std::strerror(EFBIG) + "\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path / "full"));
 }
 
