@@ -501,6 +501,7 @@ void SdlHost::save_picture(pc::Machine& m, ScriptEvent& shot) {
     if (!file.empty() && !write_png(file, m.picture(), error)) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
+        error = "cannot write " + file.string() + ": " + error;
         file.clear();
     }
     if (file.empty()) {
