@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <numeric>
 
+#include "platform/platform_state.h"
+#include "play/actions.h"
 #include "play/play_state.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_proof.h"
+#include "tools/worlds/world_reach.h"
 #include "tools/worlds/world_source.h"
 #include "world/world_map.h"
 
@@ -57,13 +60,36 @@ TEST_F(DesignedWorlds, EachLoadsAsItsSourceSaysAndIsSolved) {
 }
 
 // World 1 teaches: one island, the stones beside the obelisk, nothing
-// hostile, energy to spare.
+// hostile, energy to spare; and from the start, as the view first shows
+// it, the pointer reaches both stones and the obelisk, each drawn, so that
+// it is solved without a journey or a turn.
 TEST_F(DesignedWorlds, TheFirstWorldTeaches) {
     const WorldProof& p = proof(1);
     EXPECT_EQ(p.plan_cost, 0);
+    EXPECT_EQ(p.journeys, 0);
     EXPECT_EQ(p.trees + p.necromancers + p.eggs + p.souls + p.palms, 0);
     EXPECT_GE(p.start_energy, 10);
     EXPECT_LE(p.last_stone_distance, 8);
+
+    std::string error;
+    ASSERT_TRUE(build_world(1, error)) << error;
+    load_view_tables();
+    build_row_rays(play.player_x, play.player_y, play.view_heading);
+    std::vector<uint16_t> targets{world.obelisk_cell};
+    for (int i = 0; i < world.stone_count; ++i) targets.push_back(world.stone_table[i].cell);
+    for (uint16_t target : targets) {
+        int places = 0;
+        for (int y = aim_first_y; y <= aim_last_y; ++y)
+            for (int x = aim_first_x; x <= aim_last_x; ++x) {
+                platform.pointer_x = int16_t(x);
+                platform.pointer_y = int16_t(y);
+                places += cell_of(cell_under_pointer()) == target;
+            }
+        const MapPoint centre = cell_centre(target);
+        const ProjectedPoint drawn = project_point(centre.x, centre.y, play.player_x, play.player_y, play.view_heading);
+        EXPECT_GT(places, 0) << "row " << int(cell_row(target)) << " column " << int(cell_column(target));
+        EXPECT_TRUE(drawn.drawable && drawn.row >= 1) << "row " << int(cell_row(target));
+    }
 }
 
 // Each danger comes in at a world of its own, one after another, and stays.
