@@ -116,6 +116,54 @@ TEST_F(DesignedWorlds, DangersComeInOneAtATime) {
     }
 }
 
+// From world to world the difficulty rises without dents a player would
+// feel: no world stands more than 2.5 above or below the mean of its two
+// neighbours.
+TEST_F(DesignedWorlds, TheCurveHasNoDents) {
+    for (int n = 2; n < 100; ++n) {
+        const double between = (proof(n - 1).difficulty + proof(n + 1).difficulty) / 2;
+        EXPECT_NEAR(proof(n).difficulty, between, 2.5) << "world " << n;
+    }
+}
+
+// A picture stands in pieces with sea between them, and its stones stand
+// on more than one of them, so that bridges join them.
+TEST_F(DesignedWorlds, PictureStonesStandOnThePiecesOfThePicture) {
+    std::string error;
+    for (int n = 5; n <= 100; n += 5) {
+        ASSERT_TRUE(build_world(uint16_t(n), error)) << error;
+        // The land pieces: cells joined side by side over ground the stone
+        // search passes.
+        std::vector<int> piece(map_cells, -1);
+        int pieces = 0;
+        auto passable = [](uint8_t v) {
+            const int t = v & cell_terrain_bits;
+            return t != terrain_sea && t != terrain_quicksand && t != terrain_blooded_quicksand &&
+                   t != terrain_blooded_sea;
+        };
+        for (int c = 0; c < map_cells; ++c) {
+            if (piece[c] >= 0 || !passable(world.map[c])) continue;
+            std::vector<uint16_t> todo{uint16_t(c)};
+            piece[c] = pieces;
+            while (!todo.empty()) {
+                const uint16_t q = todo.back();
+                todo.pop_back();
+                for (uint16_t d : {uint16_t(1), uint16_t(0xFFFF), uint16_t(256), uint16_t(0xFF00)}) {
+                    const uint16_t m = uint16_t(q + d);
+                    if (piece[m] < 0 && passable(world.map[m])) piece[m] = pieces, todo.push_back(m);
+                }
+            }
+            ++pieces;
+        }
+        std::vector<int> holding;
+        for (int i = 0; i < world.stone_count; ++i) holding.push_back(piece[world.stone_table[i].cell]);
+        std::sort(holding.begin(), holding.end());
+        holding.erase(std::unique(holding.begin(), holding.end()), holding.end());
+        EXPECT_GE(holding.size(), 2u) << "world " << n;
+        EXPECT_GT(proof(n).plan_cost, 0) << "world " << n;
+    }
+}
+
 // Ten worlds at a time the difficulty rises, and the last ten are as hard
 // as the generated worlds above 5000 are on the whole.
 TEST_F(DesignedWorlds, TheCurveRisesToTheHighGeneratedWorlds) {
