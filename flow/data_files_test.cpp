@@ -157,7 +157,7 @@ TEST_F(DataFilesTest, ASaveTheHostCannotCompleteShowsTheRetryScreenAndKeepsTheOl
         faults[0].times = 1000;
         RunResult r = run(solve_seven, std::string(to_error) + retry + retry, data);
         EXPECT_TRUE(disk_error_shown(*r.machine));
-        EXPECT_NE(flow.game_result, 0x77);
+        EXPECT_NE(flow.game_result, routine_done);
         EXPECT_EQ(stored_best_world(data), 7) << "the old best world";
         EXPECT_EQ(said("cannot write " + file.string() + ": " + std::strerror(c.fault.error)), 3) << all_said();
         EXPECT_EQ(drive_lines.size(), 3u) << all_said();
@@ -165,7 +165,7 @@ TEST_F(DataFilesTest, ASaveTheHostCannotCompleteShowsTheRetryScreenAndKeepsTheOl
         // It fails once: Space saves.
         faults = {c.fault};
         r = run(solve_seven, std::string(to_error) + retry, data);
-        EXPECT_EQ(flow.game_result, 0x77) << all_said();
+        EXPECT_EQ(flow.game_result, routine_done) << all_said();
         EXPECT_EQ(flow.best_world, 8);
         EXPECT_EQ(stored_best_world(data), 8) << "the new best world";
         EXPECT_EQ(drive_lines.size(), 1u) << all_said();
@@ -191,7 +191,7 @@ TEST_F(DataFilesTest, AUserFolderThatCannotBeMadeIsNamedOnEachFailedSave) {
         if (call == pc::HostCall::make_folder && ++tries == 2) fs::remove(p);
     };
     r = run(solve_seven, std::string(to_error) + retry, data);
-    EXPECT_EQ(flow.game_result, 0x77) << all_said();
+    EXPECT_EQ(flow.game_result, routine_done) << all_said();
     EXPECT_EQ(stored_best_world(data), 8);
     EXPECT_EQ(read_bytes(data / "G.BIN")[40960], 7) << "the data folder is never written";
 }

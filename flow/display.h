@@ -59,5 +59,5 @@ void draw_obelisk_picture();
 // After the killed screen: the whole screen (both EGA pages) to colour 0.
 void clear_whole_screen();
 
-// The build's display state back to how a run starts.
+// The build's display state and pictures back to how a run starts.
 void reset_display_state();

@@ -1,14 +1,15 @@
 // The game flow's state: progress, print modes, the selection screen's
-// entry, the loaded pictures and what start-up cuts out of them.
+// entry and the pictures as loaded at start-up.
 #pragma once
 
 #include <cstdint>
 
-#include "flow/picture_format.h"
+// How a game ended, in game_result; playing while it runs.
+enum class GameResult : uint16_t { playing = 0, solved = 1, killed = 2, quit = 3 };
 
 struct FlowState {
     uint16_t best_world = 1;      // 1..9999; stored in the progress record
-    uint16_t game_result = 0;     // 1 solved, 2 killed, 3 quit; 0 while playing
+    GameResult game_result = GameResult::playing;
     uint16_t saved_video_mode = 3;
     uint16_t palette_select = 1;  // CGA palette of play
     uint16_t first_world_solved = 0;
@@ -29,10 +30,8 @@ struct FlowState {
     uint16_t digit_count = 0;
 
     // The pictures as loaded at start-up (the sprite picture and the title
-    // picture's copies), and what convert_sprites makes of them.
+    // picture's copies); each build makes its own of them (convert_sprites).
     uint8_t picture_buffer[65536] = {};
-    uint8_t sprite_sheet[cga_sheet_size] = {};  // the EGA build uses the first ega_sheet_size bytes
-    CgaImages cga_images = {};                   // CGA build only; the EGA build keeps its in display memory
 };
 
 extern FlowState flow;

@@ -26,6 +26,9 @@
 #include "pc/machine.h"
 #include "render/view_geometry.h"
 
+// A game's result in the tests' messages, by its number.
+inline void PrintTo(GameResult result, std::ostream* os) { *os << int(result); }
+
 namespace flow_test {
 
 namespace fs = std::filesystem;
@@ -315,6 +318,10 @@ inline double frames_to_seconds(double frames) {
     return frames * double(pc::kDotsPerLine * pc::kLinesPerFrame) / double(pc::kDotHz);
 }
 
+// A result no game ends with: a test's game routine sets it when it is
+// done.
+constexpr GameResult routine_done = GameResult(0x77);
+
 // A game routine for the tests of saving: the machine taken over, world 7
 // solved with best world 7 (the progress word becomes 8), then a halt for
 // the script to end.
@@ -322,9 +329,9 @@ inline void solve_world_seven() {
     take_over_machine();
     world.world_number = 7;
     flow.best_world = 7;
-    flow.game_result = 1;
+    flow.game_result = GameResult::solved;
     finish_game();
-    flow.game_result = 0x77;  // done
+    flow.game_result = routine_done;
     for (;;) pc::hlt();
 }
 

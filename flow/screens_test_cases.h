@@ -53,7 +53,7 @@ TEST(SCREENS_SUITE, SolvedScreenShowsTheWorldAndThePlayTimeUntilAKeyOr500Frames)
     GameSetup s;
     s.world_number = 345;
     s.before = [] {
-        flow.game_result = 1;
+        flow.game_result = GameResult::solved;
         platform.clock_minutes = 7;
         platform.clock_seconds = 42;
     };
@@ -82,7 +82,7 @@ TEST(SCREENS_SUITE, SolvedScreenShowsTheWorldAndThePlayTimeUntilAKeyOr500Frames)
 TEST(SCREENS_SUITE, KilledByTheBloodTheScreenIsWipedAndShowsTheTextAgain) {
     GameSetup s;
     s.before = [] {
-        flow.game_result = 2;
+        flow.game_result = GameResult::killed;
         flow.killer = 5;
     };
     // Over the map's dither a test glyph's first line cannot be read back,
@@ -114,7 +114,7 @@ TEST(SCREENS_SUITE, KilledScreenNamesEveryKillerAndWaitsForAKey) {
     for (uint16_t killer = 0; killer < 9; ++killer) {
         GameSetup s;
         s.before = [killer] {
-            flow.game_result = 2;
+            flow.game_result = GameResult::killed;
             flow.killer = killer;
         };
         RunResult r = finish_with(s, "wait 0.2\n", "killer_text");

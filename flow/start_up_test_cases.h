@@ -335,11 +335,11 @@ TEST(START_UP_SUITE, FailedProgressWriteRetriesOnSpace) {
     RunResult r = run(solve_world_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\n", data);
     EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
     EXPECT_EQ(text_at(*r.machine, is_ega, 10, 10, 20), "PRESS SPACE TO RETRY");
-    EXPECT_NE(flow.game_result, 0x77);
+    EXPECT_NE(flow.game_result, routine_done);
     EXPECT_EQ(stored_best_world(data), 7);
 
     r = run(solve_world_seven, "fail G.BIN write\nwait 1\nkey Return\nwait 0.5\nkey Space\nwait 0.5\n", data);
-    EXPECT_EQ(flow.game_result, 0x77);
+    EXPECT_EQ(flow.game_result, routine_done);
     EXPECT_EQ(world.world_number, 8);
     EXPECT_EQ(flow.best_world, 8);
     EXPECT_EQ(stored_best_world(data), 8);
@@ -352,12 +352,12 @@ TEST(START_UP_SUITE, SolveBelowBestWorldDoesNotOpenTheProgressFile) {
         pc::Machine::current().dos().inject_failure("G.BIN", pc::DosDrive::Failure::open);
         world.world_number = 20;
         flow.best_world = 50;
-        flow.game_result = 1;
+        flow.game_result = GameResult::solved;
         finish_game();  // an open of G.BIN would fail and show the error screen
-        flow.game_result = 0x77;
+        flow.game_result = routine_done;
         for (;;) pc::hlt();
     }, "wait 10\n", data);  // the solved screen's wait
-    EXPECT_EQ(flow.game_result, 0x77);
+    EXPECT_EQ(flow.game_result, routine_done);
     EXPECT_EQ(world.world_number, 21);
 }
 
@@ -682,7 +682,7 @@ TEST(START_UP_SUITE, AKilledGameEndsOnAClearScreen) {
         take_over_machine();  // the title on screen (and on both EGA pages)
         platform.pointer_mode = 1;
         flow.killer = 5;
-        flow.game_result = 2;
+        flow.game_result = GameResult::killed;
         finish_game();
         reached = true;
         for (;;) pc::hlt();

@@ -1,5 +1,7 @@
 #include "flow/text.h"
 
+#include "flow/picture_format.h"
+
 namespace {
 
 constexpr uint16_t powers_of_ten[5] = {10000, 1000, 100, 10, 1};

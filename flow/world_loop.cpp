@@ -61,11 +61,11 @@ void world_loop() {
 void finish_game() {
     platform.pointer_mode ^= 1;
     switch (flow.game_result) {
-    case 1:
+    case GameResult::solved:
         show_solved();
         if (advance_after_solve()) save_best_world();
         break;
-    case 2: after_killed(); break;
+    case GameResult::killed: after_killed(); break;
     default: break;
     }
 }

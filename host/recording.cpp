@@ -98,8 +98,10 @@ void RecordingWriter::record(pc::Nanos t, const ScriptEvent& e) {
     write_text(text + command_text(e) + "\n");
 }
 
+// Written even at the last input's time: a run that the program ended at
+// an input of its own (Esc at the quit prompt) ends on this line too, as
+// every recording does.
 void RecordingWriter::end(pc::Nanos t) {
-    if (t == time_) return;
     time_ = t;
     write_text("at " + seconds_text(t) + "\n");
 }

@@ -72,7 +72,8 @@ public:
     bool is_open() const { return fd_ >= 0; }
     // An input given at `t` (never before the last one's time).
     void record(pc::Nanos t, const ScriptEvent& e);
-    // The run ended at `t`: the replay runs as long.
+    // The run ended at `t`: the replay runs as long. The last line,
+    // whatever way the run ended.
     void end(pc::Nanos t);
     // False when a line could not be written (the file then holds every
     // whole line before it, and nothing after).

@@ -154,7 +154,7 @@ TEST(Recording, WithoutAProgressRecordTheHeaderSaysNoBestWorld) {
     RecordingWriter w;
     std::string error;
     ASSERT_TRUE(w.open(dir.file("rec.txt"), {"pc_demo", pc::Speed::period, true, std::nullopt}, error));
-    w.end(0);  // a run that ended where it began adds nothing
+    w.end(0);  // a run that ended where it began
     ASSERT_TRUE(w.close(error));
     ScriptParse p = load_script(dir.file("rec.txt"));
     ASSERT_TRUE(p.ok());

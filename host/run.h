@@ -54,6 +54,18 @@ struct Options {
     std::string record;
     pc::Speed speed = pc::Speed::period;
     bool speed_given = false;
+    // The window at its start: full screen or not (none: as it was left),
+    // its size in multiples of 320 x 240 (0: as it was left).
+    std::optional<bool> fullscreen;
+    int scale = 0;
+    int volume = 100;              // the loudness of the window's sound, 0..100
+    std::filesystem::path config;  // --config
+    bool no_config = false;
+    bool write_config = false;
+    // The settings file this run took its settings from (or would have,
+    // were it there), beside which the window's state is kept; empty when
+    // it reads none.
+    std::filesystem::path settings_file;
 };
 
 // The header of a recording of a run with these options.
@@ -71,11 +83,19 @@ struct OptionsParse {
 // Where run() looks for the data unless told otherwise: beside an installed
 // program (<its folder>/../share/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
+// The command line alone, over the defaults.
 OptionsParse parse_options(int argc, char** argv);
-// The first step of every run: the options parsed into `options`, or the
-// exit code of a run that ends there (0 after --help, 2 after one line
-// naming the bad option).
-std::optional<int> take_options(int argc, char** argv, const char* program, Options& options);
+// Whether a run reads the player's settings file: the programs do (a
+// headless run only the one --config names), the page has none.
+enum class Settings { none, read };
+// The first step of every run: the options parsed into `options` (the
+// settings file's first, when `settings` says so, then the command line's),
+// or the exit code of a run that ends there (0 after --help or
+// --write-config, 1 when --write-config cannot write, 2 after one line
+// naming the bad option). A bad line of the settings file is said in one
+// line and left out; it never ends the run.
+std::optional<int> take_options(int argc, char** argv, const char* program, Options& options,
+                                Settings settings = Settings::none);
 // The machine the options ask for (before a recording's header has its say).
 pc::MachineOptions machine_options(const Options& options);
 // One line naming a script's fault (its file, the line, what is wrong);
@@ -84,15 +104,31 @@ int script_fault(const char* program, const std::string& file, const ScriptParse
 
 // One option: its name, the name of its value (null when it takes none),
 // what it does (--help shows it; {data} stands for the default data
-// folder), and how it sets the options (false, with `error`, for a bad value).
+// folder, {config} for the default settings file), and how it sets the
+// options (false, with `error`, for a bad value). An option without a value
+// is given "yes" on the command line, and "yes" or "no" in a settings file
+// (where "no" undoes it).
+//
+// In a settings file an option is its name without the dashes; `in_file`
+// is the default --write-config writes for it ({data} as in `help`), or
+// null for an option of the command line alone, `why_not` saying why.
 struct OptionSpec {
     const char* name;
     const char* value;
     const char* help;
     bool (*apply)(Options& options, const std::string& value, std::string& error);
+    const char* in_file;
+    const char* why_not = nullptr;
 };
 extern const OptionSpec option_table[];
 extern const size_t option_count;
+// The option of that name ("--data"; "-h" is --help), or null.
+const OptionSpec* find_option(const std::string& name);
+// `help` with {data} and {config} filled in.
+std::string option_help_text(const OptionSpec& spec);
+// `text` as lines of at most `width` columns, each after `indent` (the
+// first line's indent is the caller's: it starts at column `column`).
+std::string wrap_words(const std::string& text, size_t column, const std::string& indent, size_t width);
 std::string options_help(const char* program);
 
 }  // namespace host

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 
 #include "host/host_test_support.h"
+#include "host/settings.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -110,23 +110,6 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
 }
 
 // --- headless runs and the player's saved copy -----------------------------
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 uint16_t progress_seen;
 
@@ -380,6 +363,29 @@ TEST(Recordings, ARunRecordedHeadlessRecordsTheSameWhenReplayed) {
               "at 1.75\nup Keypad 4\nfail G.BIN read\nat 2.75\n");
 }
 
+// Ends itself at Esc, as the game does at its quit prompt.
+void exit_at_escape() {
+    while (pc::in8(0x60) != 0x01) pc::hlt();
+    pc::Regs r;
+    r.ax = 0x4C00;
+    pc::interrupt(0x21, r);
+}
+
+// The program's own end at an input's time: the recording still ends on
+// the line of the run's end, and replays to it.
+TEST(Recordings, ARunTheProgramEndsAtAnInputEndsOnTheLineOfItsEnd) {
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 0.5\nkey F10\nwait 1\ndown Escape\nwait 1\n");
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    ASSERT_EQ(run_main({"--headless", script, "--record", first}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(first),
+              "# A recording of test_program: test_program --headless FILE plays it again.\n"
+              "program test_program\nspeed period\nmouse present\n"
+              "at 0.5\ndown F10\nat 0.55\nup F10\nat 1.55\ndown Escape\nat 1.55\n");
+    ASSERT_EQ(run_main({"--headless", first, "--record", second}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
+}
+
 TEST(Recordings, TheHeaderChoosesTheMachineAndNoOptionMayGainsayIt) {
     TempDir dir;
     const std::string fast = dir.write("fast.txt", "speed fast\nmouse absent\nat 0.1\n");
@@ -455,6 +461,141 @@ TEST(Recordings, ARecordingThatCannotBeWrittenEndsWithCode2BeforeTheRun) {
                        std::strerror(ENOENT) + "\n");
 }
 
+// --- the settings file ---------------------------------------------------------
+
+std::optional<Options> window_options;
+int note_window_options(const Options& o, const pc::MachineOptions&, const Program&) {
+    window_options = o;
+    return 0;
+}
+const Program windowed{"test_program", &halt_forever, &note_window_options};
+
+struct SettingsRun : ::testing::Test {
+    TempDir dir;
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.file("config")};
+    const std::filesystem::path file = dir.path / "config" / "kestralunde" / "kestralunde.conf";
+    void settings(const std::string& text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    // The options the window was given, or none when it was not opened.
+    std::optional<Options> in_window(const std::vector<std::string>& args, int code = 0) {
+        window_options.reset();
+        EXPECT_EQ(run_program(args, windowed), code);
+        return window_options;
+    }
+};
+
+TEST_F(SettingsRun, TheFileFirstThenTheCommandLine) {
+    settings("# mine\nscale = 2\nvolume = 40\nfullscreen = yes\nspeed = fast\n");
+    std::optional<Options> o = in_window({});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->scale, 2);
+    EXPECT_EQ(o->volume, 40);
+    EXPECT_EQ(o->fullscreen, true);
+    EXPECT_EQ(o->speed, pc::Speed::fast);
+    EXPECT_EQ(o->settings_file, file);
+
+    o = in_window({"--scale", "4", "--window", "--speed=period"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->scale, 4);
+    EXPECT_EQ(o->volume, 40) << "what the command line leaves, the file says";
+    EXPECT_EQ(o->fullscreen, false);
+    EXPECT_EQ(o->speed, pc::Speed::period);
+
+    o = in_window({"--no-config"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->scale, 0);
+    EXPECT_EQ(o->volume, 100);
+    EXPECT_FALSE(o->fullscreen);
+    EXPECT_TRUE(o->settings_file.empty()) << "no settings file, no window's state";
+
+    const std::string other = dir.write("other.conf", "volume = 7\n");
+    o = in_window({"--config", other});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->volume, 7);
+    EXPECT_EQ(o->scale, 0) << "the other file alone";
+    EXPECT_EQ(o->settings_file, other);
+}
+
+TEST_F(SettingsRun, ABadLineIsSaidInOneLineAndTheGameStartsWithoutIt) {
+    settings("scale = 2\nvolume = loud\nheadless = game.txt\n");
+    ::testing::internal::CaptureStderr();
+    std::optional<Options> o = in_window({});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(o) << said;
+    EXPECT_EQ(o->scale, 2);
+    EXPECT_EQ(o->volume, 100);
+    EXPECT_FALSE(o->headless);
+    EXPECT_EQ(said, "test_program: " + file.string() +
+                        ":2: volume: a whole number from 0 to 100, not loud (line ignored)\n"
+                        "test_program: " +
+                        file.string() +
+                        ":3: headless: only on the command line (every start would run "
+                        "the script, never the window) (line ignored)\n");
+
+    // A settings file that cannot be read.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    ::testing::internal::CaptureStderr();
+    o = in_window({"--scale", "3"});
+    const std::string unreadable = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(o) << unreadable;
+    EXPECT_EQ(o->scale, 3);
+    EXPECT_EQ(unreadable, "test_program: cannot read the settings file " + file.string() +
+                              ": it is a folder; going on without it\n");
+}
+
+TEST_F(SettingsRun, AHeadlessRunReadsNoneUnlessConfigNamesOne) {
+    settings("speed = fast\nno-mouse = yes\n");
+    const std::string script = dir.write("s.txt", "wait 0.1\n");
+    options_seen = {};
+    ASSERT_EQ(run_main({"--headless", script}, &note_options), 0);
+    EXPECT_EQ(options_seen.speed, pc::Speed::period);
+    EXPECT_TRUE(options_seen.mouse);
+    ASSERT_EQ(run_main({"--headless", script, "--config", file.string()}, &note_options), 0);
+    EXPECT_EQ(options_seen.speed, pc::Speed::fast);
+    EXPECT_FALSE(options_seen.mouse);
+    ASSERT_EQ(run_main({"--headless", script, "--config", file.string(), "--speed", "period"}, &note_options),
+              0);
+    EXPECT_EQ(options_seen.speed, pc::Speed::period);
+}
+
+TEST_F(SettingsRun, WriteConfigWritesOnceAndTheSecondRefuses) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(in_window({"--write-config"})) << "the game does not start";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "test_program: wrote the settings file " + file.string() + "\n");
+    const std::string written = read_file(file.string());
+    EXPECT_NE(written.find("\n#volume = 100\n"), std::string::npos) << written;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(in_window({"--write-config"}, 1));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "test_program: --write-config: " + file.string() + " is there already; it stays as it is\n");
+    EXPECT_EQ(read_file(file.string()), written);
+    // --config names where.
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(in_window({"--write-config", "--config", dir.file("mine.conf")}));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read_file(dir.file("mine.conf")), settings_template(dir.file("mine.conf")));
+    // What cannot go together, and the page, which has no settings file.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--write-config", "--no-config"},
+                                                 {"--config", dir.file("mine.conf"), "--no-config"}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(in_window(args, 2));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    std::vector<std::string> args = {"page", "--config", dir.file("mine.conf")};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    Options o;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(take_options(int(argv.size()), argv.data(), "page", o), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "page: --config: page reads no settings file (see --help)\n");
+}
+
 }  // namespace
 // The README's table of options lists exactly the options of the table
 // that parsing and --help follow, with the same value names.
@@ -465,11 +606,15 @@ TEST(Run, TheReadmeListsEveryOptionOnce) {
         if (line.rfind("| `--", 0) != 0) continue;
         std::string cell = line.substr(3, line.find('`', 3) - 3);
         for (size_t at; (at = cell.find("\\|")) != std::string::npos;) cell.replace(at, 2, "|");
-        listed.push_back(cell);
+        // And whether a settings file may hold it.
+        listed.push_back(
+            cell + (line.find("(command line only)") != std::string::npos ? " (command line only)" : ""));
     }
     std::vector<std::string> options;
     for (size_t i = 0; i < option_count; ++i)
-        options.push_back(std::string(option_table[i].name) + (option_table[i].value ? std::string(" ") + option_table[i].value : ""));
+        options.push_back(std::string(option_table[i].name) +
+                          (option_table[i].value ? std::string(" ") + option_table[i].value : "") +
+                          (option_table[i].in_file ? "" : " (command line only)"));
     EXPECT_EQ(listed, options);
 }
 

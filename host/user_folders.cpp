@@ -66,6 +66,11 @@ fs::path user_data_folder() {
     return home.empty() ? home : home / ".local" / "share" / "kestralunde";
 }
 
+fs::path user_settings_file() {
+    const fs::path config = config_folder();
+    return config.empty() ? config : config / "kestralunde" / "kestralunde.conf";
+}
+
 fs::path user_pictures_folder() {
     const fs::path home = home_folder(), config = config_folder();
     if (!config.empty())

@@ -12,6 +12,11 @@ namespace host {
 // (an XDG_DATA_HOME that is not absolute is ignored); empty without a home.
 std::filesystem::path user_data_folder();
 
+// The player's settings file: $XDG_CONFIG_HOME/kestralunde/kestralunde.conf,
+// else ~/.config/kestralunde/kestralunde.conf (an XDG_CONFIG_HOME that is
+// not absolute is ignored); empty without a home.
+std::filesystem::path user_settings_file();
+
 // Where the player's pictures go: XDG_PICTURES_DIR as user-dirs.dirs (in
 // $XDG_CONFIG_HOME, else ~/.config) sets it ("$HOME/..." or an absolute
 // path), else ~/Pictures; empty without a home.

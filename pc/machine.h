@@ -42,7 +42,8 @@ public:
     // `deadline` == kNever must end the program (throw ProgramExit).
     virtual void wait(Machine& m, Nanos deadline) = 0;
     // Called now and then at safe points while the game computes: a
-    // real-time host lets the clock catch up and takes input here.
+    // real-time host takes its events here (their input waits for the
+    // next wait, where the clock moves: computing takes no PC time).
     virtual void poll(Machine&) {}
     // A display frame was scanned out (at each retrace start).
     virtual void frame(Machine&) {}

@@ -1,14 +1,18 @@
 #include "platform/mouse.h"
 
 #include "flow/text.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
 #include "platform/timer.h"
-#include "platform/vectors.h"
+#include "render/screen_geometry.h"
 
 namespace {
 
 constexpr TextRecord no_driver_text{10, 14, "MOUSE DRIVER NOT FOUND"};
 constexpr TextRecord substituted_text{10, 16, "KEYBOARD CONTROL SUBSTITUTED"};
+// Where start-up puts the driver's pointer (each game then puts it at its
+// own start).
+constexpr uint16_t driver_start_x = 100, driver_start_y = 160;
 
 void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
     pc::Regs r;
@@ -19,7 +23,7 @@ void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
 }
 
 bool driver_present() {
-    pc::FarPtr driver = get_vector(0x33);
+    pc::FarPtr driver = pc::get_vector(0x33);
     if (driver == pc::FarPtr{}) return false;
     if (pc::memory()[driver.linear()] == 0xCF) return false;  // a bare IRET
     pc::Regs reset;
@@ -32,9 +36,9 @@ bool driver_present() {
 
 void init_mouse() {
     if (driver_present()) {
-        mouse_call(4, 100, 160);
-        mouse_call(7, 35, 284);
-        mouse_call(8, 132, 178);
+        mouse_call(4, driver_start_x, driver_start_y);
+        mouse_call(7, pointer_min_x, pointer_max_x);
+        mouse_call(8, pointer_min_y, pointer_max_y);
         mouse_call(0x0F, 16, 32);  // half the usual speed
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pc/pc.h"
+#include "render/screen_geometry.h"
 
 struct PlatformState {
     // Keyboard (the handler writes these at any moment).
@@ -19,8 +20,8 @@ struct PlatformState {
     uint16_t mouse_in_use = 0;
 
     // Written by the tick.
-    int16_t pointer_x = 160;
-    int16_t pointer_y = 160;
+    int16_t pointer_x = pointer_start_x;
+    int16_t pointer_y = pointer_start_y;
     int16_t step_countdown = 10;
     uint16_t world_tick_due = 0;
     int16_t obelisk_timer = 0;
@@ -34,6 +35,8 @@ struct PlatformState {
     uint16_t pointer_mode = 0;  // 1 while the pointer is shown and moved
     uint16_t obelisk_timer_running = 0;
     uint16_t sound_enabled = 1;
+
+    friend bool operator==(const PlatformState&, const PlatformState&) = default;
 };
 
 extern PlatformState platform;

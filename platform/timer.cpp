@@ -1,8 +1,11 @@
 #include "platform/timer.h"
 
+#include <algorithm>
+
 #include "render/pointer.h"
+#include "render/screen_geometry.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
-#include "platform/vectors.h"
 
 namespace {
 
@@ -22,14 +25,10 @@ void move_pointer_step() {
         platform.pointer_x = int16_t(m.cx);
         platform.pointer_y = int16_t(m.dx);
     }
-    int x = int16_t(platform.pointer_x + platform.key_delta_x);
-    int y = int16_t(platform.pointer_y + platform.key_delta_y);
-    if (x > 284) x = 284;
-    if (x < 35) x = 35;
-    if (y > 178) y = 178;
-    if (y < 132) y = 132;
-    platform.pointer_x = int16_t(x);
-    platform.pointer_y = int16_t(y);
+    const int x = int16_t(platform.pointer_x + platform.key_delta_x);
+    const int y = int16_t(platform.pointer_y + platform.key_delta_y);
+    platform.pointer_x = int16_t(std::clamp(x, pointer_min_x, pointer_max_x));
+    platform.pointer_y = int16_t(std::clamp(y, pointer_min_y, pointer_max_y));
     move_pointer();
 }
 
@@ -78,7 +77,7 @@ void timer_handler(pc::Regs& r) {
 }
 
 void install_timer() {
-    platform.saved_timer_vector = get_vector(0x08);
+    platform.saved_timer_vector = pc::get_vector(0x08);
 
     pc::out8(0x21, pc::in8(0x21) | 0x01);
     wait_retrace();
@@ -101,7 +100,7 @@ void restore_timer() {
     pc::out8(0x40, 0);
     pc::out8(0x40, 0);
     pc::sti();
-    set_vector(0x08, platform.saved_timer_vector);
+    pc::set_vector(0x08, platform.saved_timer_vector);
 }
 
 void wait_retrace() {

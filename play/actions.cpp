@@ -12,6 +12,7 @@
 #include "play/play_display.h"
 #include "play/play_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "world/object_placement.h"
 #include "world/world_map.h"
 
@@ -44,9 +45,10 @@ struct LandSearch {
 }  // namespace
 
 MapPoint cell_under_pointer() {
-    const int k = platform.pointer_x - 32;   // ground column
-    const int r = 181 - platform.pointer_y;  // ground row
-    // The pointer's range (rows 132..178) keeps r within 3..49.
+    const int k = platform.pointer_x - view_left_x;      // ground column
+    const int r = ground_bottom_y - platform.pointer_y;  // ground row
+    static_assert(ground_bottom_y - pointer_max_y >= 0 && ground_bottom_y - pointer_min_y < ground_rows,
+                  "the pointer's range keeps it over the ground rows");
     return ground_point(view.row_rays[r & (ground_rows - 1)], int16_t(k));
 }
 
@@ -73,7 +75,7 @@ void reshape_cell() {
     uint8_t& v = world.map[cell];
     const uint8_t t = v & cell_terrain_bits;
     const uint8_t parity = (cell_column(cell) + cell_row(cell)) & 1;
-    if ((v & 0xF0) == object_bits(object_soul)) return;
+    if (object_bits_of(v) == object_bits(object_soul)) return;
     if (t <= terrain_quicksand) {
         play.energy--;
         draw_energy_bar();
@@ -87,7 +89,7 @@ void reshape_cell() {
             if (n == terrain_sea) n = terrain_quicksand;
         }
     }
-    v = uint8_t((v & 0xF0) | to);
+    v = uint8_t(object_bits_of(v) | to);
 }
 
 void absorb_token(uint16_t cell) {
@@ -169,6 +171,6 @@ void touch_obelisk(uint16_t cell) {
         start_sound(sound_refused);
         return;
     }
-    flow.game_result = 1;
+    flow.game_result = GameResult::solved;
     dissolve_into_solved_view(cell);
 }

@@ -358,7 +358,7 @@ TEST_F(StoneTest, QuickSpacesCountEachStoneOnce) {
     for (int i = 0; i < 3; ++i) world_tick();
     EXPECT_EQ(world.stone_table[1].stone_picture, stone_start_picture() + 3 * stone_picture_step());
     touch_obelisk(find(grid, 'O'));
-    EXPECT_EQ(flow.game_result, 1);
+    EXPECT_EQ(flow.game_result, GameResult::solved);
 }
 
 TEST_F(StoneTest, TheObeliskSolvesTheWorldOnlyWithEveryStoneActive) {
@@ -366,12 +366,12 @@ TEST_F(StoneTest, TheObeliskSolvesTheWorldOnlyWithEveryStoneActive) {
         const char* name;
         std::vector<std::string> grid;
         int activate;  // stones to activate first
-        uint16_t result;
+        GameResult result;
     };
     const Case cases[] = {
-        {"one stone waiting", {"S.S.O"}, 1, 0},
-        {"every stone active", {"S.S.O"}, 2, 1},
-        {"a world without stones", {"..O"}, 0, 1},
+        {"one stone waiting", {"S.S.O"}, 1, GameResult::playing},
+        {"every stone active", {"S.S.O"}, 2, GameResult::solved},
+        {"a world without stones", {"..O"}, 0, GameResult::solved},
     };
     for (const Case& c : cases) {
         fresh();
@@ -380,7 +380,7 @@ TEST_F(StoneTest, TheObeliskSolvesTheWorldOnlyWithEveryStoneActive) {
         platform.sound_countdown = 0;
         touch_obelisk(world.obelisk_cell);
         EXPECT_EQ(flow.game_result, c.result) << c.name;
-        if (c.result == 0) {
+        if (c.result == GameResult::playing) {
             EXPECT_TRUE(sounding(sound_refused)) << c.name;
         } else {
             EXPECT_TRUE(silent()) << c.name;

@@ -94,7 +94,8 @@ void step_necromancer(NecromancerEntry& e, uint16_t to, uint16_t direction) {
     cell_byte(to) |= object_bits(object_necromancer);
     // The cell left: no object, its mark and clean bit kept, the ground
     // made quicksand (clean land and sea become 5, blooded land 1).
-    cell_byte(from) = uint8_t((cell_byte(from) & 0x0C) | 1);
+    const uint8_t kept = cell_byte(from) & (cell_queued_bit | cell_clean_bit);
+    cell_byte(from) = uint8_t(kept | terrain_blooded_quicksand);
     e.direction = direction;
     erode_cell(uint16_t(from + 1));
     erode_cell(uint16_t(from - 1));
@@ -143,7 +144,7 @@ bool jump_necromancer(NecromancerEntry& e) {
 
 // Stuck six times: off to a random clean land cell without an object.
 void relocate_necromancer(NecromancerEntry& e) {
-    cell_byte(e.cell) &= 0x0F;
+    cell_byte(e.cell) &= cell_ground_bits;
     e.stuck_count = 0;
     for (int i = 0; i < relocation_draws; ++i) {
         const uint16_t r = next_random();
@@ -167,7 +168,7 @@ constexpr int soul_bounce_limit = 8;
 
 uint16_t cell_under(uint16_t x, uint16_t y) { return uint16_t((y & 0xFF00) | (x >> 8)); }
 
-bool has_soul_mark(uint8_t v) { return (v & 0xF0) == object_bits(object_soul); }
+bool has_soul_mark(uint8_t v) { return object_bits_of(v) == object_bits(object_soul); }
 
 // Whether a lost soul may move into the cell under (x, y).
 bool soul_may_enter(uint16_t x, uint16_t y) {
@@ -179,7 +180,7 @@ bool soul_may_enter(uint16_t x, uint16_t y) {
 
 // The move from the previous position to (x, y) is taken.
 void take_soul_move(const SoulRecord& s) {
-    cell_byte(cell_under(s.prev_x, s.prev_y)) &= 0x0F;
+    cell_byte(cell_under(s.prev_x, s.prev_y)) &= cell_ground_bits;
     cell_byte(cell_under(s.x, s.y)) |= object_bits(object_soul);
 }
 
@@ -255,7 +256,7 @@ void move_trees() {
         // In this order, so that a tree landing on its own cell loses its
         // mark (bit 3) with the rest of the cell it leaves.
         cell_byte(e.cell) &= cell_terrain_bits;
-        cell_byte(to) = uint8_t((cell_byte(to) & 0x0F) | object_bits(object_tree));
+        cell_byte(to) = uint8_t((cell_byte(to) & cell_ground_bits) | object_bits(object_tree));
         e.cell = to;
         blood_cell(to);
         blood_cell(uint16_t(to + 1));

@@ -58,7 +58,7 @@ TEST_F(TreeTest, HopsAnEighthOfTheWayRoundingTowardsMinusInfinity) {
         move_trees();
         const uint16_t expected = offset_cell(tree, c.landing_dc, c.landing_dr);
         EXPECT_EQ(world.tree_table[0].cell, expected) << c.dc << "," << c.dr;
-        EXPECT_EQ(world.map[expected] & 0xF0, object_bits(object_tree)) << c.dc << "," << c.dr;
+        EXPECT_EQ(object_bits_of(world.map[expected]), object_bits(object_tree)) << c.dc << "," << c.dr;
         EXPECT_EQ(world.tree_table[0].countdown, 160);
     }
 }
@@ -192,7 +192,7 @@ TEST_F(NecromancerTest, FollowsTheWallOnItsRight) {
         const uint16_t to = at(1 + c.dr, 1 + c.dc);
         EXPECT_EQ(world.necromancer_table[0].cell, to) << c.name;
         EXPECT_EQ(world.necromancer_table[0].direction & 3, c.new_direction) << c.name;
-        EXPECT_EQ(world.map[to] & 0xF0, object_bits(object_necromancer)) << c.name;
+        EXPECT_EQ(object_bits_of(world.map[to]), object_bits(object_necromancer)) << c.name;
         // The cell left: quicksand, clean from sea or clean land.
         EXPECT_EQ(world.map[from], (before & 0x0C) | 1) << c.name;
         EXPECT_EQ(world.map[from] & 7, quicksand) << c.name;
@@ -423,7 +423,7 @@ TEST_F(SoulTest, BouncesOffSeaAndObjectsAndMovesTheSameTick) {
         EXPECT_EQ(s.x, uint16_t(x + c.new_vx)) << c.name;
         EXPECT_EQ(s.y, uint16_t(y + c.new_vy)) << c.name;
         const uint16_t now = uint16_t((s.y & 0xFF00) | (s.x >> 8));
-        EXPECT_EQ(world.map[now] & 0xF0, object_bits(object_soul)) << c.name;
+        EXPECT_EQ(object_bits_of(world.map[now]), object_bits(object_soul)) << c.name;
         if (now != at(1, 1)) {
             EXPECT_EQ(world.map[at(1, 1)], land_at(at(1, 1))) << c.name;
         }

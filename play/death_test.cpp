@@ -69,7 +69,7 @@ TEST(Death, EveryKillerEndsTheGameWithItsNameOnTheKilledScreen) {
             if (c.killer == 8 && render.pointer_drawn == 1 && platform.obelisk_timer_running == 0)
                 platform.obelisk_timer_running = 1;
         });
-        EXPECT_EQ(flow.game_result, 2);
+        EXPECT_EQ(flow.game_result, GameResult::killed);
         EXPECT_EQ(flow.killer, c.killer);
         EXPECT_EQ(text_at(*r.machine, false, 22, 18, 16), c.name);
         EXPECT_FALSE(game_returned());  // the killed screen waits for a key

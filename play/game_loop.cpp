@@ -18,6 +18,7 @@
 #include "render/pointer.h"
 #include "render/render_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "world/world_map.h"
 
 namespace {
@@ -62,7 +63,7 @@ void act_on_pointer_cell() {
     const MapPoint point = cell_under_pointer();
     const uint16_t cell = cell_of(point);
     const uint8_t v = world.map[cell];
-    switch ((v >> 4) & 7) {
+    switch (object_code_of(v)) {
     case object_energy_token: absorb_token(cell); return;
     case object_stone: activate_stone(cell); return;
     case object_obelisk: touch_obelisk(cell); return;
@@ -87,14 +88,16 @@ void act_on_pointer_cell() {
 int16_t normal_heading(int heading) { return int16_t((heading % 360 + 360) % 360); }
 
 void edge_turning() {
-    if (platform.pointer_x == 35) play.view_heading = normal_heading(play.view_heading - edge_turn);
-    if (platform.pointer_x == 284) play.view_heading = normal_heading(play.view_heading + edge_turn);
+    if (platform.pointer_x == pointer_min_x)
+        play.view_heading = normal_heading(play.view_heading - edge_turn);
+    if (platform.pointer_x == pointer_max_x)
+        play.view_heading = normal_heading(play.view_heading + edge_turn);
 }
 
 void game_pass() {
     const uint8_t code = poll_input();
     if (code == input_esc) {
-        flow.game_result = 3;
+        flow.game_result = GameResult::quit;
         return;
     }
     if (code == input_f2) {
@@ -118,19 +121,30 @@ void game_pass() {
         edge_turning();
     }
 
-    if (platform.world_tick_due == 1) world_tick();
-    check_player_cell();
+    // MEND: touching the obelisk ends the game there and then: the rest of
+    // its pass neither moves the world nor tests the player's cell. The
+    // dissolve lasts 400 frames, so the obelisk timer could run out in it,
+    // or a creature reach the player in the world tick after it, and kill
+    // the player on the way to the solved screen.
+    if (flow.game_result != GameResult::solved) {
+        if (platform.world_tick_due == 1) world_tick();
+        check_player_cell();
+    }
     render_view();
     if (render.flash_done == 1) death_ending();
 }
 
 void run_game() {
     start_game_state();
+    // MEND: the mouse driver's pointer goes to the start place too; the
+    // first tick reads it, and it still held where the last game (or
+    // start-up) had left it.
+    set_mouse_position(platform.pointer_x, platform.pointer_y);
     start_game_display();
     first_game_picture();
     draw_stone_icons();
     draw_energy_bar();
     render.pointer_drawn = 1;
-    while (flow.game_result == 0) game_pass();
-    if (flow.game_result == 1 && world.world_number == 1) flow.first_world_solved = 1;
+    while (flow.game_result == GameResult::playing) game_pass();
+    if (flow.game_result == GameResult::solved && world.world_number == 1) flow.first_world_solved = 1;
 }

@@ -1,5 +1,6 @@
 // One game: run_game plays the world just created until it is solved,
-// the player is killed or Esc ends it, and leaves game_result 1, 2 or 3.
+// the player is killed or Esc ends it, and leaves game_result solved,
+// killed or quit.
 #pragma once
 
 #include <cstdint>

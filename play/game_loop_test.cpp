@@ -29,7 +29,7 @@ TEST(GameLoop, F3TurnsAboutAndEscQuits) {
         s.before = [h = c.start] { play.view_heading = int16_t(h); };
         run_game_with(s, std::string("wait 2\n") + c.keys + "wait 0.3\nkey Escape\nwait 0.3\n", "f3");
         ASSERT_TRUE(game_returned()) << c.keys;
-        EXPECT_EQ(flow.game_result, 3);
+        EXPECT_EQ(flow.game_result, GameResult::quit);
         EXPECT_EQ(play.view_heading, c.expected) << c.keys;
     }
 }
@@ -53,6 +53,30 @@ TEST(GameLoop, LookModeTurnsByHalfTheMouseMotion) {
         EXPECT_EQ(play.turn_reversed, c.reversed ? 1 : 0);
         EXPECT_EQ(play.view_heading, 100 + c.turn) << c.mickeys << (c.reversed ? " reversed" : "");
     }
+}
+
+// Every game's pointer starts at (160, 160), with the mouse too: the
+// driver's pointer is put there, so that the first tick does not bring
+// back where start-up (100, 160) or the last game left it. The mouse moves
+// 30 pixels right and 10 up in the first game, not at all in the second.
+TEST(GameLoop, EveryGameStartsThePointerAtItsStartWithTheMouse) {
+    static int16_t first_x, first_y;
+    GameSetup s;
+    s.mouse = true;
+    s.after = [] {
+        first_x = platform.pointer_x;
+        first_y = platform.pointer_y;
+        create_world();
+        run_game();
+    };
+    run_game_with(s, "wait 11\nmouse move 60 -40\nwait 0.5\nkey Escape\nwait 2\nkey Escape\nwait 0.5\n",
+                  "pointer_start");
+    ASSERT_TRUE(game_returned());
+    EXPECT_EQ(flow.game_result, GameResult::quit) << "the second game ended too";
+    EXPECT_EQ(first_x, 190);
+    EXPECT_EQ(first_y, 150);
+    EXPECT_EQ(platform.pointer_x, 160);
+    EXPECT_EQ(platform.pointer_y, 160);
 }
 
 // Space and F1 act only in pointer mode; Enter back in pointer mode puts

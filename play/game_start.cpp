@@ -7,6 +7,7 @@
 #include "platform/platform_state.h"
 #include "play/play_state.h"
 #include "render/render_state.h"
+#include "render/screen_geometry.h"
 #include "world/world_map.h"
 
 void start_game_state() {
@@ -16,7 +17,7 @@ void start_game_state() {
     play.hatch_delay = 60;  // no hatch pending
     play.blood_queue.read_index = 0;
     play.blood_queue.write_index = 0;
-    flow.game_result = 0;
+    flow.game_result = GameResult::playing;
     play.token_due = 0;
     platform.world_tick_due = 0;
     render.flash_countdown = 0;
@@ -24,8 +25,8 @@ void start_game_state() {
     platform.obelisk_timer = 0;
     platform.obelisk_timer_running = 0;
     std::fill(std::begin(world.shape_centres), std::end(world.shape_centres), 0);
-    platform.pointer_x = 160;
-    platform.pointer_y = 160;
+    platform.pointer_x = pointer_start_x;
+    platform.pointer_y = pointer_start_y;
     play.soul_homing_divisor = 60;
     play.soul_speed = 40;
     platform.step_countdown = 10;

@@ -98,7 +98,7 @@ TEST(MapView, F2ShowsTheMapUntilAnyKey) {
     // Esc closes the map without ending the game; Esc again ends it.
     r = run_game_with(s, "wait 2\nkey F2\nwait 1\nkey Escape\nwait 1\nkey Escape\nwait 0.3\n", "map_esc");
     ASSERT_TRUE(game_returned());
-    EXPECT_EQ(flow.game_result, 3);
+    EXPECT_EQ(flow.game_result, GameResult::quit);
     EXPECT_EQ(platform.pointer_mode, 1);
     EXPECT_EQ(play.player_x >> 8, 5);
 }

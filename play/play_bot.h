@@ -17,6 +17,7 @@
 #include "play/play_state.h"
 #include "platform/platform_state.h"
 #include "render/render_state.h"
+#include "render/screen_geometry.h"
 #include "render/view_geometry.h"
 #include "world/object_placement.h"
 #include "world/world_map.h"
@@ -31,9 +32,9 @@ struct PointerPlace {
 inline std::optional<PointerPlace> pointer_place_of(uint16_t cell) {
     std::optional<PointerPlace> best;
     int best_score = 1 << 30;
-    for (int y = 132; y <= 178; ++y)
-        for (int x = 35; x <= 284; ++x) {
-            const MapPoint p = ground_point(view.row_rays[181 - y], int16_t(x - 32));
+    for (int y = pointer_min_y; y <= pointer_max_y; ++y)
+        for (int x = pointer_min_x; x <= pointer_max_x; ++x) {
+            const MapPoint p = ground_point(view.row_rays[ground_bottom_y - y], int16_t(x - view_left_x));
             if (cell_of(p) != cell) continue;
             const int score = (x - 160) * (x - 160) + (y - 155) * (y - 155);
             if (score < best_score) best_score = score, best = PointerPlace{x, y};
@@ -52,11 +53,11 @@ inline std::optional<PointerPlace> step_towards(uint16_t cell) {
     };
     double best_score = off_five(play.player_y / 256.0, play.player_x / 256.0) - 0.5;
     std::optional<PointerPlace> best;
-    for (int y = 132; y <= 178; ++y)
-        for (int x = 35; x <= 284; ++x) {
-            const MapPoint p = ground_point(view.row_rays[181 - y], int16_t(x - 32));
+    for (int y = pointer_min_y; y <= pointer_max_y; ++y)
+        for (int x = pointer_min_x; x <= pointer_max_x; ++x) {
+            const MapPoint p = ground_point(view.row_rays[ground_bottom_y - y], int16_t(x - view_left_x));
             const uint8_t v = world.map[cell_of(p)];
-            if ((v & 0x80) || (v & 7) < 6) continue;
+            if ((v & cell_object_present) || (v & cell_terrain_bits) < terrain_land_even) continue;
             if (const double score = off_five(p.y / 256.0, p.x / 256.0); score < best_score)
                 best_score = score, best = PointerPlace{x, y};
         }
@@ -105,7 +106,8 @@ private:
     }
 
     static bool in_play() {
-        return flow.game_result == 0 && platform.pointer_mode == 1 && render.pointer_drawn == 1;
+        return flow.game_result == GameResult::playing && platform.pointer_mode == 1 &&
+               render.pointer_drawn == 1;
     }
 
     static std::optional<uint16_t> next_target() {
@@ -147,7 +149,7 @@ private:
             note("up F3");
             turned_about_ = true;
         } else {
-            move(m, 2 * (284 - m.mouse().x()), 0);
+            move(m, 2 * (pointer_max_x - m.mouse().x()), 0);
         }
         wait_ = 10;
     }

@@ -30,7 +30,7 @@ void egg_warning(uint16_t egg_countdown);
 // What killed the player, for the colour of the death flash.
 enum class DeathCause { object, quicksand, sea, blood, obelisk };
 uint16_t death_flash_colour(DeathCause cause);
-// After the death flash: the build's waits and fill; sets game_result 2.
+// After the death flash: the build's waits and fill; sets game_result killed.
 void death_ending();
 
 // Touching the obelisk with every stone active: takes the obelisk off

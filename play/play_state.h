@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "render/screen_geometry.h"
+
 // Cells waiting to be blooded. A cell is queued only while its queued
 // mark (bit 3) is clear and the spreading sets it, so one entry per map
 // cell and a few to spare (the eggs' cells, queued unmarked) hold every
@@ -18,6 +20,8 @@ struct BloodQueue {
     uint16_t cells[blood_queue_capacity] = {};
     uint32_t read_index = 0;
     uint32_t write_index = 0;  // empty when equal to read_index
+
+    friend bool operator==(const BloodQueue&, const BloodQueue&) = default;
 };
 
 // The token generator's state when the program starts.
@@ -56,12 +60,14 @@ struct PlayState {
 
     // Kept from game to game.
     uint16_t turn_reversed = 0;        // F6
-    int16_t saved_pointer_x = 160;     // the pointer while it is hidden
-    int16_t saved_pointer_y = 160;
+    int16_t saved_pointer_x = pointer_start_x;  // the pointer while it is hidden
+    int16_t saved_pointer_y = pointer_start_y;
     uint16_t necromancer_phase = 0;    // 0..24
     uint16_t soul_frame = 0;           // 0..9
     uint16_t egg_frame = 0;            // 0..9
     uint32_t token_random = token_random_start;
+
+    friend bool operator==(const PlayState&, const PlayState&) = default;
 };
 
 extern PlayState play;

@@ -87,11 +87,11 @@ void spread_blood() {
     BloodQueue& q = play.blood_queue;
     const uint16_t cell = q.cells[q.read_index];
     q.read_index = next_blood_index(q.read_index);
-    if ((world.map[cell] & 0x0F) != terrain_sea) world.map[cell] &= uint8_t(~cell_clean_bit);
+    if ((world.map[cell] & cell_ground_bits) != terrain_sea) world.map[cell] &= uint8_t(~cell_clean_bit);
     for (uint16_t offset : {uint16_t(-1), uint16_t(1), uint16_t(-256), uint16_t(256)}) {
         const uint16_t n = uint16_t(cell + offset);
         uint8_t& v = world.map[n];
-        if ((v & cell_queued_bit) || (v & 0x0F) == terrain_sea) continue;
+        if ((v & cell_queued_bit) || (v & cell_ground_bits) == terrain_sea) continue;
         v |= cell_queued_bit;
         push_blood(n);
     }
@@ -175,7 +175,7 @@ void check_player_cell() {
         // energy token, so the ground and the obelisk timer decide. (The
         // player cannot travel onto them, but a world may start the player
         // on its obelisk; a kill there named whatever had killed last.)
-        const int killer = object_killer[(v >> 4) & 7];
+        const int killer = object_killer[object_code_of(v)];
         if (killer != no_killer) return kill_player(uint16_t(killer), DeathCause::object);
     }
     switch (v & cell_terrain_bits) {

@@ -195,7 +195,7 @@ TEST_F(EggTest, AnEggHatchesSixtyTicksAfterItsChoiceAndItsIslandBloodsCellByCell
     world_tick();  // tick 1: the egg is chosen
     ASSERT_EQ(play.hatching_egg, egg);
     ticks(59);  // ticks 2..60
-    EXPECT_EQ(world.map[egg] & 0xF0, object_bits(object_egg));
+    EXPECT_EQ(object_bits_of(world.map[egg]), object_bits(object_egg));
     EXPECT_EQ(play.eggs_hatched, 0);
     world_tick();  // tick 61: 60 ticks after the choice
     EXPECT_EQ(play.eggs_hatched, 1);
@@ -500,71 +500,6 @@ TEST_F(WorldTickTest, CreaturesMoveInTheTicksOrderTreesBeforeSouls) {
 }
 
 // --- The start of a game ------------------------------------------------------
-
-TEST(GameStart, SetsThePerGameStateAndKeepsWhatRunsOnFromGameToGame) {
-    reset_game_state();
-    play.stones_activated = 3;
-    play.hatching_egg = 777;
-    play.eggs_hatched = 2;
-    play.hatch_delay = 12;
-    play.blood_queue.read_index = 5;
-    play.blood_queue.write_index = 9;
-    flow.game_result = 2;
-    play.token_due = 1;
-    platform.world_tick_due = 1;
-    render.flash_countdown = 1;
-    render.flash_done = 1;
-    platform.obelisk_timer = 300;
-    platform.obelisk_timer_running = 1;
-    world.shape_centres[99] = 4;
-    platform.pointer_x = 35;
-    platform.pointer_y = 178;
-    play.soul_homing_divisor = 7;
-    play.soul_speed = 3;
-    platform.step_countdown = 4;
-    platform.clock_minutes = 3;
-    platform.clock_seconds = 4;
-    platform.clock_ticks = 5;
-    platform.pointer_mode = 0;
-    play.blood_mode = 0;
-    play.stone_anim_steps = 2;
-    // Kept:
-    play.token_random = 0x12345678;
-    play.necromancer_phase = 17;
-    play.soul_frame = 4;
-    play.egg_frame = 6;
-    play.pending_tokens = 23;
-    start_game_state();
-    EXPECT_EQ(play.stones_activated, 0);
-    EXPECT_EQ(play.hatching_egg, 0);
-    EXPECT_EQ(play.eggs_hatched, 0);
-    EXPECT_EQ(play.hatch_delay, 60);
-    EXPECT_EQ(play.blood_queue.read_index, play.blood_queue.write_index);
-    EXPECT_EQ(flow.game_result, 0);
-    EXPECT_EQ(play.token_due, 0);
-    EXPECT_EQ(platform.world_tick_due, 0);
-    EXPECT_EQ(render.flash_countdown, 0);
-    EXPECT_EQ(render.flash_done, 0);
-    EXPECT_EQ(platform.obelisk_timer, 0);
-    EXPECT_EQ(platform.obelisk_timer_running, 0);
-    EXPECT_EQ(world.shape_centres[99], 0);
-    EXPECT_EQ(platform.pointer_x, 160);
-    EXPECT_EQ(platform.pointer_y, 160);
-    EXPECT_EQ(play.soul_homing_divisor, 60);
-    EXPECT_EQ(play.soul_speed, 40);
-    EXPECT_EQ(platform.step_countdown, 10);
-    EXPECT_EQ(platform.clock_minutes, 0);
-    EXPECT_EQ(platform.clock_seconds, 0);
-    EXPECT_EQ(platform.clock_ticks, 0);
-    EXPECT_EQ(platform.pointer_mode, 1);
-    EXPECT_EQ(play.blood_mode, 1);
-    EXPECT_EQ(play.stone_anim_steps, 0);
-    EXPECT_EQ(play.token_random, 0x12345678u);
-    EXPECT_EQ(play.necromancer_phase, 17);
-    EXPECT_EQ(play.soul_frame, 4);
-    EXPECT_EQ(play.egg_frame, 6);
-    EXPECT_EQ(play.pending_tokens, 23);
-}
 
 TEST_F(WorldTickTest, AStoneStillChangingWhenAGameEndsDoesNotChangeInTheNext) {
     // The last game ended with two pictures of its stone at entry 0 still

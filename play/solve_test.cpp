@@ -31,9 +31,11 @@ TEST(SolveWorld, WorldOneIsSolvedByClickingItsStonesAndTheObelisk) {
                           // The solved screen's text over the last view: its
                           // letters stand whole over the sky (their first line
                           // cannot be read back there).
-                          if (flow.game_result == 1 && glyphs_drawn(m, 5, 9, 6) && glyphs_drawn(m, 11, 6, 11))
+                          if (flow.game_result == GameResult::solved && glyphs_drawn(m, 5, 9, 6) &&
+                              glyphs_drawn(m, 11, 6, 11))
                               solved_screen = true;
-                          if (flow.game_result == 1 && (world.map[world.obelisk_cell] & 0x80) == 0)
+                          if (flow.game_result == GameResult::solved &&
+                              (world.map[world.obelisk_cell] & 0x80) == 0)
                               obelisk_gone = true;
                       });
     EXPECT_EQ(player.clicks, 3);  // two stones and the obelisk, each at the first try

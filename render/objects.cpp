@@ -116,7 +116,7 @@ void draw_energy_token(const Place& at, uint16_t cell) {
     if (cell == play.just_absorbed_cell) {
         ++set;
         play.just_absorbed_cell = 0;
-        world.map[cell] &= uint8_t(~(cell_object_present | cell_object_bits));
+        world.map[cell] &= cell_ground_bits;
     }
     if (stands_in_view(at)) draw_sprite_on_row(at.column, at.row, set);
 }
@@ -174,7 +174,7 @@ constexpr ObjectRoutine object_routines[8] = {draw_tree,  draw_necromancer, draw
 
 void draw_visible_object(uint16_t cell, uint8_t value) {
     const MapPoint centre = cell_centre(cell);
-    object_routines[(value >> 4) & 7](project(centre.x, centre.y), cell);
+    object_routines[object_code_of(value)](project(centre.x, centre.y), cell);
 }
 
 void draw_sprite_on_row(int column, int row, int set) {

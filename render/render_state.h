@@ -24,6 +24,8 @@ struct RenderState {
     // The object cells the ground rows crossed in this frame, nearest first.
     uint16_t visible_objects[visible_object_capacity] = {};
     uint16_t visible_count = 0;
+
+    friend bool operator==(const RenderState&, const RenderState&) = default;
 };
 
 extern RenderState render;

@@ -18,6 +18,7 @@
 #include "host/headless/script.h"
 #include "host/png.h"
 #include "pc/machine.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 #include "flow/picture_format.h"
@@ -184,7 +185,7 @@ inline uint16_t cell_on_row(int row) {
 // 2-bit pixel i of a sprite set's picture at a size class, or its mask
 // (3 where the background shows through), as start-up's conversion cut it.
 inline int sprite_pixel(int set, int size_class, int x, int y, bool mask = false) {
-    return cga_set_pixel(flow.sprite_sheet + set * cga_set_size, size_class, x, y, mask);
+    return cga_set_pixel(cga_pictures.sprite_sheet + set * cga_set_size, size_class, x, y, mask);
 }
 
 // Compares the covering pixels of a sprite's rows [first_row, first_row +

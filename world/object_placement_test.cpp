@@ -23,7 +23,7 @@ uint16_t start_cell() { return cell_at(uint8_t(play.player_y >> 8), uint8_t(play
 
 int count_on_map(uint8_t code) {
     int n = 0;
-    for (uint8_t v : world.map) n += (v & 0xF0) == object_bits(code);
+    for (uint8_t v : world.map) n += object_bits_of(v) == object_bits(code);
     return n;
 }
 

@@ -24,6 +24,8 @@ constexpr uint8_t cell_land_bit = 0x02;
 constexpr uint8_t cell_queued_bit = 0x08;
 constexpr uint8_t cell_object_bits = 0x70;
 constexpr uint8_t cell_object_present = 0x80;
+// What an object's leaving keeps: the terrain code and the queued mark.
+constexpr uint8_t cell_ground_bits = cell_terrain_bits | cell_queued_bit;
 
 // Object codes (bits 4-6 with bit 7 set).
 constexpr uint8_t object_tree = 0;
@@ -37,6 +39,10 @@ constexpr uint8_t object_palm = 7;
 
 // The cell-byte bits that mark an object of a given code.
 constexpr uint8_t object_bits(uint8_t code) { return uint8_t(0x80 | (code << 4)); }
+// A cell byte's object: its object code, and its object bits (0 without
+// an object, object_bits(code) with one).
+constexpr uint8_t object_code_of(uint8_t v) { return uint8_t((v & cell_object_bits) >> 4); }
+constexpr uint8_t object_bits_of(uint8_t v) { return uint8_t(v & (cell_object_present | cell_object_bits)); }
 
 constexpr int map_cells = 65536;
 

@@ -23,6 +23,11 @@ TEST(WorldMapTest, OffsetsWrapLinearlyModulo65536) {
     EXPECT_EQ(cell_centre_y(cell_at(3, 9)), 3 * 256 + 128);
     EXPECT_EQ(object_bits(object_tree), 0x80);
     EXPECT_EQ(object_bits(object_palm), 0xF0);
+    EXPECT_EQ(object_code_of(0xD7), object_obelisk);
+    EXPECT_EQ(object_code_of(0x6E), 6) << "the code reads without the present bit";
+    EXPECT_EQ(object_bits_of(0xE6), object_bits(object_soul));
+    EXPECT_EQ(object_bits_of(0x0F), 0);
+    EXPECT_EQ(0xCB & cell_ground_bits, 0x0B);
 }
 
 // The cell values a freshly generated world may hold, and what its tables

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/host_core.h"
 #include "host/png.h"
 
 namespace host {
@@ -26,11 +27,6 @@ void HeadlessHost::apply_due(pc::Machine& m) {
 void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
     switch (e.kind) {
-    case Kind::key_down: m.key_press(e.key); break;
-    case Kind::key_up: m.key_release(e.key); break;
-    case Kind::mouse_move: m.mouse().move(e.dx, e.dy); break;
-    case Kind::mouse_down: m.mouse().button(e.button, true); break;
-    case Kind::mouse_up: m.mouse().button(e.button, false); break;
     case Kind::fail: m.dos().inject_failure(e.file, e.failure); break;
     case Kind::shot: {
         std::string error;
@@ -39,6 +35,7 @@ void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
                                    printable(e.file, 200) + ": " + error};
         break;
     }
+    default: give_input(m, e); break;
     }
     if (recording_) recording_->record(m.now(), e);
 }

@@ -24,21 +24,6 @@ namespace host {
 
 namespace {
 
-constexpr int kInitialScale = 3;
-// The clock catches up at most this much at once: a machine that stalled
-// (a debugger, a suspended laptop) goes on from where it was.
-constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
-constexpr pc::Nanos kMaxSleep = 100'000'000;
-// A program that does not wait this long after the window was closed is
-// ended where it computes.
-constexpr uint64_t kQuitGrace = 1'000'000'000;
-// A deadline this close is not slept for: the clock goes there at once,
-// ahead of the wall clock by at most this much, which nobody sees or hears
-// (sound is stamped with PC time and played a fixed delay after it). A game
-// polling the retrace asks for its end 0.1 ms (EGA) or 1 ms (CGA) after its
-// start, and would wake the host twice a frame.
-constexpr pc::Nanos kMaxAhead = 2'000'000;
 // SDL's own timed work (a deferred focus change, the screen saver kept
 // off, a signal turned into a quit event) waits at most this long for a
 // pump of its events when nothing arrives on the connection.
@@ -111,6 +96,14 @@ bool shows_a_window(const char* driver) {
     return asked && SDL_strcasestr(asked, driver);
 }
 
+// The usable areas of the screens, the main one first.
+std::vector<Rect> usable_screens() {
+    std::vector<Rect> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+        if (SDL_Rect b; SDL_GetDisplayUsableBounds(i, &b) == 0) screens.push_back({b.x, b.y, b.w, b.h});
+    return screens;
+}
+
 // Sound libraries say a lot on stderr when there is no sound card; the
 // host says it in one line of its own instead.
 class QuietStderr {
@@ -173,17 +166,21 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ = SDL_CreateWindow(window_title(title_).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kLogicalWidth * kInitialScale, kLogicalHeight * kInitialScale,
-                               SDL_WINDOW_RESIZABLE);
+    const WindowStart start = window_start(start_scale_, start_fullscreen_, left_, usable_screens());
+    window_ =
+        SDL_CreateWindow(window_title(title_).c_str(), start.placed ? start.rect.x : SDL_WINDOWPOS_CENTERED,
+                         start.placed ? start.rect.y : SDL_WINDOWPOS_CENTERED, start.rect.w, start.rect.h,
+                         SDL_WINDOW_RESIZABLE);
     if (window_) renderer_ = make_renderer(window_);
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) max_rows_ = info.max_texture_height;
-    if (!renderer_ || !make_texture(kLogicalHeight * kInitialScale)) {
+    if (!renderer_ || !make_texture(start.rect.h)) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    note_window();
+    if (start.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     x11_ = X11Display::of(window_);
     open_sound();
     return true;
@@ -222,105 +219,22 @@ void SdlHost::open_sound() {
 }
 
 void SdlHost::start(pc::Machine& m) {
-    origin_ = int64_t(steady_ns()) - int64_t(m.now());
-    last_return_ = m.now();
-    last_poll_ = steady_ns();
+    start_clock(m);
     update_capture(m);
     present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
-// The wall clock in PC time. One that ran more than kMaxCatchUp ahead of
-// the PC clock (a debugger stop, a suspended machine, a long computation)
-// is not chased: the origin moves, and PC time goes on from where it is.
-pc::Nanos SdlHost::wall_pc(pc::Machine& m) {
-    int64_t t = int64_t(steady_ns()) - origin_;
-    pc::Nanos w = t > 0 ? pc::Nanos(t) : 0;
-    if (w > m.now() + kMaxCatchUp) {
-        take_sound(m);  // stamped on the clock they happened on
-        origin_ += int64_t(w - m.now() - kMaxCatchUp);
-        w = m.now() + kMaxCatchUp;
-    }
-    return w;
-}
+int64_t SdlHost::wall_ns() { return int64_t(steady_ns()); }
 
-// The PC time at which input is given in a wait until `deadline`: the
-// wall clock's, within the wait and after the last wait's end.
-pc::Nanos SdlHost::stamp(pc::Machine& m, pc::Nanos deadline) {
-    return std::min(deadline, std::max({wall_pc(m), m.now(), last_return_ + 1}));
-}
-
-// Gives the pending input at `t` and ends the wait there.
-void SdlHost::deliver(pc::Machine& m, pc::Nanos t) {
-    m.advance_to(t);
-    for (ScriptEvent& e : pending_) give(m, e);
-    pending_.clear();
-    if (quit_) quitting_ = true;
-    last_return_ = m.now();
-}
-
-void SdlHost::give(pc::Machine& m, ScriptEvent& e) {
-    using Kind = ScriptEvent::Kind;
-    switch (e.kind) {
-    case Kind::key_down: m.key_press(e.key); break;
-    case Kind::key_up: m.key_release(e.key); break;
-    case Kind::mouse_move:
-        m.mouse().move(e.dx, e.dy);
-        last_motion_ = m.now();
-        break;
-    case Kind::mouse_down: m.mouse().button(e.button, true); break;
-    case Kind::mouse_up: m.mouse().button(e.button, false); break;
-    case Kind::shot:
-        save_picture(m, e);
-        if (e.file.empty()) return;
-        break;
-    case Kind::fail: return;
-    }
-    if (recording_) recording_->record(m.now(), e);
-}
-
-// The CPU waits until `deadline`: the host sleeps until the wall clock
-// reaches it, and moves the PC clock there; input that comes first is
-// given at the PC time the wall clock shows then, and ends the wait, so
-// that the CPU looks again. Motion alone ends no wait: it is given at the
-// end of one (the game looks at the mouse only when an interrupt or the
-// end of its wait lets it run). On X11 the host sleeps on the connection
-// itself and asks SDL for events only when the server sent something (or
-// the display library holds events it read meanwhile): SDL's own wait
-// looks at the connection a dozen times each time round, which a game
-// waiting for a key pays fifty times a second. Elsewhere SDL's wait does
-// it.
-void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
-    if (quitting_) throw pc::ProgramExit{0};
-    take_sound(m);
-    for (;;) {
-        // Input already there is taken even when the deadline has come.
-        if (events_waiting()) take_events(m);
-        if (!pending_.empty() || quit_) {
-            deliver(m, stamp(m, deadline));
-            return;
-        }
-        const pc::Nanos wall = wall_pc(m);
-        if (deadline <= wall + kMaxAhead) {
-            if ((motion_dx_ || motion_dy_) && deadline >= last_motion_ + kMotionGap) queue_motion();
-            deliver(m, deadline);
-            return;
-        }
-        sleep(std::min(deadline - wall, kMaxSleep));
-    }
-}
-
-// While the program computes the PC clock stands; the window's events are
-// taken now and then (the input among them waits for the next wait). A
-// program that has not waited for a second since the window was closed is
-// ended here.
-void SdlHost::poll(pc::Machine& m) {
-    uint64_t now = steady_ns();
-    if (now - last_poll_ < kPollInterval) return;
-    last_poll_ = now;
-    take_sound(m);
-    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m);
-    if (quit_ && steady_ns() - quit_since_ > kQuitGrace) throw pc::ProgramExit{0};
+// On X11 the host sleeps on the connection itself and asks SDL for events
+// only when the server sent something (or the display library holds events
+// it read meanwhile): SDL's own wait looks at the connection a dozen times
+// each time round, which a game waiting for a key pays fifty times a
+// second. Elsewhere SDL's wait does it. While the program computes, the
+// connection is looked at here.
+void SdlHost::take_events(pc::Machine& m, bool computing) {
+    if (events_waiting() || (computing && (!x11_ || connection_readable(0)))) pump(m);
 }
 
 // Whether there are events to take, as far as is known without a look at
@@ -341,7 +255,7 @@ bool SdlHost::connection_readable(pc::Nanos timeout) {
 }
 
 // Takes every event there is; the input among them is queued.
-void SdlHost::take_events(pc::Machine& m) {
+void SdlHost::pump(pc::Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(m, e);
     last_pump_ = steady_ns();
@@ -358,34 +272,12 @@ void SdlHost::sleep(pc::Nanos time) {
     if (connection_readable(time)) pump_due_ = true;
 }
 
-// Motion that has added up goes before the input that follows it.
-void SdlHost::queue(ScriptEvent e) {
-    queue_motion();
-    pending_.push_back(std::move(e));
-}
-
-void SdlHost::queue_motion() {
-    if (!motion_dx_ && !motion_dy_) return;
-    ScriptEvent e;
-    e.kind = ScriptEvent::Kind::mouse_move;
-    e.dx = motion_dx_;
-    e.dy = motion_dy_;
-    motion_dx_ = motion_dy_ = 0;
-    pending_.push_back(e);
-}
-
 void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        if (!quit_) quit_since_ = steady_ns();
-        quit_ = true;
-        return;
+    case SDL_QUIT: quit(); return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (!quit_) quit_since_ = steady_ns();
-            quit_ = true;
-            break;
+        case SDL_WINDOWEVENT_CLOSE: quit(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focus_ = true;
             update_capture(m);
@@ -393,21 +285,22 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and buttons held now come up elsewhere, unseen.
             focus_ = false;
-            release_all_keys();
+            keys_.release_all();  // the filter forgets them too
+            let_go_keys_and_buttons();
             update_capture(m);
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED: note_window(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            note_window();
             present(m);
             break;
+        case SDL_WINDOWEVENT_EXPOSED: present(m); break;
         }
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(m, e.key); return;
     case SDL_MOUSEMOTION:
-        if (!captured_) return;
-        motion_dx_ += e.motion.xrel;
-        motion_dy_ += e.motion.yrel;
+        if (captured_) move(e.motion.xrel, e.motion.yrel);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -422,12 +315,7 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
             }
             return;
         }
-        if (buttons_[which] == down) return;
-        ScriptEvent b;
-        b.kind = down ? ScriptEvent::Kind::mouse_down : ScriptEvent::Kind::mouse_up;
-        b.button = which;
-        queue(b);
-        buttons_[which] = down;
+        button(which, down);
         return;
     }
     }
@@ -438,7 +326,6 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
     KeyAction a = k.type == SDL_KEYUP ? keys_.up(sc)
                                       : keys_.down(sc, k.repeat, k.keysym.mod & KMOD_ALT,
                                                    k.keysym.mod & KMOD_CTRL);
-    ScriptEvent e;
     switch (a.kind) {
     case KeyAction::Kind::none: return;
     case KeyAction::Kind::toggle_fullscreen: {
@@ -452,39 +339,11 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
         update_capture(m);
         return;
     case KeyAction::Kind::save_picture:
-        // Taken at the PC time it is given, which a replay's `shot` meets.
-        e.kind = ScriptEvent::Kind::shot;
-        queue(e);
+        take_picture();
         return;
-    case KeyAction::Kind::press:
-    case KeyAction::Kind::release:
-        e.kind = a.kind == KeyAction::Kind::press ? ScriptEvent::Kind::key_down : ScriptEvent::Kind::key_up;
-        e.key = a.key;
-        queue(e);
-        return;
+    case KeyAction::Kind::press: press(a.key); return;
+    case KeyAction::Kind::release: release(a.key); return;
     }
-}
-
-void SdlHost::release_all_keys() {
-    for (pc::ScanCode key : keys_.release_all()) {
-        ScriptEvent e;
-        e.kind = ScriptEvent::Kind::key_up;
-        e.key = key;
-        queue(e);
-    }
-}
-
-// A button let go outside the window, or after Ctrl+F10, never comes back
-// up as an event the game is given: it goes up when the pointer goes.
-void SdlHost::release_buttons() {
-    for (int which = 0; which < 2; ++which)
-        if (buttons_[which]) {
-            ScriptEvent e;
-            e.kind = ScriptEvent::Kind::mouse_up;
-            e.button = which;
-            queue(e);
-            buttons_[which] = false;
-        }
 }
 
 // The pointer is captured while the program uses the mouse (it has reset
@@ -492,7 +351,7 @@ void SdlHost::release_buttons() {
 void SdlHost::update_capture(pc::Machine& m) {
     bool want = focus_ && !user_released_ && m.options().mouse && m.mouse().active();
     if (want == captured_) return;
-    if (!want) release_buttons();
+    if (!want) let_go_buttons();
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
     pump_due_ = true;
@@ -512,6 +371,23 @@ static SDL_Rect window_rect(SDL_Renderer* renderer) {
     SDL_GetRendererOutputSize(renderer, &w, &h);
     Rect r = picture_rect(w, h);
     return SDL_Rect{r.x, r.y, r.w, r.h};
+}
+
+// The size and place of the window while it is in a window, for the next
+// start.
+void SdlHost::note_window() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.placed = true;
+}
+
+WindowState SdlHost::window_state() {
+    if (!window_) return {};
+    note_window();
+    WindowState s = windowed_;
+    s.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    return s;
 }
 
 bool SdlHost::make_texture(int rows) {
@@ -554,7 +430,7 @@ void SdlHost::take_sound(pc::Machine& m) {
     if (!audio_) return;
     std::lock_guard<std::mutex> lock(inbox_mutex_);
     for (pc::SpeakerChange c : changes) {
-        c.time = pc::Nanos(int64_t(c.time) + origin_);  // PC time to monotonic time
+        c.time = pc::Nanos(sound_time(c.time));  // PC time to monotonic time
         inbox_.push_back(c);
     }
 }
@@ -583,6 +459,8 @@ void SdlHost::fill_audio(float* out, int n) {
     }
     incoming_.clear();
     synth_.render(out, size_t(n));
+    if (gain_ != 1)
+        for (int i = 0; i < n; ++i) out[i] *= gain_;
 }
 
 void SdlHost::save_window_shot(pc::Machine& m) {
@@ -607,7 +485,7 @@ void SdlHost::finish(pc::Machine& m) {
     capture_.feed(m.speaker().take_changes(), m.now());
     std::string error;
     const bool sound_written = capture_.close(error);
-    end_recording(recording_, recording_file_, m.now());
+    end_recording(m);
     if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 

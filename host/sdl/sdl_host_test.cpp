@@ -4,11 +4,12 @@
 #include "host/sdl/sdl_host.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,24 +25,8 @@ namespace {
 
 constexpr pc::Nanos ms = 1'000'000;
 using testing::read_file;
+using testing::ScopedEnv;
 const pc::ScanCode kLeft{0x4B, true}, kReturn{0x1C, false}, kA{0x1E, false}, kF10{0x44, false};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void push_key(SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
@@ -451,6 +436,79 @@ TEST_F(WindowInput, AQuitEventEndsTheProgramWithCode0AfterOneMoreTurn) {
 TEST_F(WindowInput, ClosingTheWindowEndsTheProgramWithCode0AfterOneMoreTurn) {
     push_window(SDL_WINDOWEVENT_CLOSE);
     expect_closing_ends_at_the_next_wait(m, h);
+}
+
+// --- the sound's loudness -------------------------------------------------------
+
+struct SoundHeard {
+    std::vector<float> card;   // what the window gave the sound card
+    std::vector<int16_t> wav;  // what --wav wrote
+};
+
+// Half a second of a 440 Hz tone in the window at `volume`, heard through
+// SDL's disk driver, which writes what the window gives the sound card to
+// a file as it would be played.
+SoundHeard play_a_tone(int volume, const testing::TempDir& dir) {
+    const std::string card = dir.file("card" + std::to_string(volume) + ".raw");
+    const std::string wav = dir.file("capture" + std::to_string(volume) + ".wav");
+    ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    ScopedEnv sound{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", card.c_str()};
+    {
+        pc::Machine m;
+        SdlHost h("test_program");
+        h.set_volume(volume);
+        std::string error;
+        EXPECT_TRUE(h.capture_sound(wav, error)) << error;
+        ::testing::internal::CaptureStderr();
+        const bool opened = h.open(error);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened) << error;
+        EXPECT_EQ(said, "") << "the disk driver is a sound device";
+        m.make_current();
+        m.set_host(&h);
+        h.start(m);
+        const uint16_t divisor = 2712;  // 439.96 Hz
+        pc::out8(0x43, 0xB6);
+        pc::out8(0x42, divisor & 0xFF);
+        pc::out8(0x42, divisor >> 8);
+        pc::out8(0x61, pc::in8(0x61) | 3);
+        while (m.now() < 500 * ms) h.wait(m, m.now() + 20 * ms);  // as the machine waits, a tick at a time
+        h.finish(m);
+        m.set_host(nullptr);
+    }
+    SoundHeard heard;
+    const std::string bytes = read_file(card);
+    heard.card.resize(bytes.size() / sizeof(float));
+    std::memcpy(heard.card.data(), bytes.data(), heard.card.size() * sizeof(float));
+    heard.wav = testing::wav_samples(wav);
+    return heard;
+}
+
+template <class T>
+double peak(const std::vector<T>& s) {
+    double p = 0;
+    for (T v : s) p = std::max(p, std::abs(double(v)));
+    return p;
+}
+
+TEST(WindowSound, TheVolumeScalesWhatTheCardPlaysAndTheWavKeepsTheGamesOwn) {
+    testing::TempDir dir;
+    const SoundHeard full = play_a_tone(100, dir), half = play_a_tone(50, dir), none = play_a_tone(0, dir);
+    // A tone at full loudness: the synth's level.
+    ASSERT_GT(full.card.size(), 4800u) << "a tenth of a second at least";
+    EXPECT_NEAR(peak(full.card), ToneSynth::kLevel, 0.02);
+    // 50 of 100: a quarter of the amplitude.
+    ASSERT_GT(half.card.size(), 4800u);
+    EXPECT_NEAR(peak(half.card) / peak(full.card), 0.25, 0.01);
+    // 0: silence, with the card still playing it.
+    ASSERT_GT(none.card.size(), 4800u) << "the sound device stays open";
+    EXPECT_EQ(peak(none.card), 0.0);
+    // The capture is the game's own sound whatever the volume.
+    ASSERT_GT(full.wav.size(), 20000u);
+    EXPECT_NEAR(peak(full.wav) / 32767, ToneSynth::kLevel, 0.02);
+    EXPECT_EQ(half.wav, full.wav);
+    EXPECT_EQ(none.wav, full.wav);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "flow/flow_state.h"
 #include "flow/picture_format.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 #include "render/cga/view_tables.h"
@@ -132,7 +132,8 @@ constexpr Blitter blitters[size_class_count] = {blit_class<8>, blit_class<7>, bl
 // Set `set` of size class `size_class`, its top row at buffer byte `top_address`.
 void blit_at(int size_class, int set, int left, int top_address, int rows) {
     if (set < 0 || set >= sprite_set_count || size_class < 0 || size_class >= size_class_count) return;
-    const uint8_t* image = flow.sprite_sheet + set * cga_set_size + sprite_class_table[size_class].offset;
+    const uint8_t* image =
+        cga_pictures.sprite_sheet + set * cga_set_size + sprite_class_table[size_class].offset;
     rows = std::min(rows, sprite_class_table[size_class].size);
     blitters[size_class](image, top_address, left, rows);
 }

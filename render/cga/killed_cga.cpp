@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "flow/display.h"
-#include "flow/flow_state.h"
 #include "platform/input.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 
@@ -40,7 +40,7 @@ void start_killed_animation() {
 void show_killed_frame(int set) {
     uint8_t* area = cga_render.view_buffer;
     std::memcpy(area, kept_area(), area_bytes * area_lines);
-    const uint8_t* image = flow.sprite_sheet + cga_set_size * set;
+    const uint8_t* image = cga_pictures.sprite_sheet + cga_set_size * set;
     const uint8_t* mask = image + cga_half_size;
     for (int row = 0; row < 32; ++row) {
         uint8_t* line = area + area_bytes * (frame_top - area_top + row) + (frame_byte - area_byte);

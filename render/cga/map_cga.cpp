@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "flow/display.h"
-#include "flow/flow_state.h"
 #include "play/map_view.h"
 #include "play/play_display.h"
 #include "play/play_state.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 #include "render/cga/view_tables.h"
@@ -70,7 +70,8 @@ void draw_frame() {
     cga_fill_pixels(159, 176, 305, 0);
     cga_fill_pixels(160, 176, 305, 0);
     for (int row = 0; row < 16; ++row)
-        std::memcpy(cga_screen() + cga_offset(170 + row, 40 / 4), flow.cga_images.map_picture + 4 * row, 4);
+        std::memcpy(cga_screen() + cga_offset(170 + row, 40 / 4), cga_pictures.images.map_picture + 4 * row,
+                    4);
 }
 
 }  // namespace

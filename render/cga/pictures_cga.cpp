@@ -5,8 +5,11 @@
 #include "flow/display.h"
 #include "flow/flow_state.h"
 #include "flow/picture_format.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_screen.h"
 #include "world/object_placement.h"
+
+CgaPictures cga_pictures;
 
 const DataFile picture_files[2] = {{"J.BIN", picture_file_size}, {"K.BIN", cga_title_file_size}};
 
@@ -27,8 +30,8 @@ void show_title() { show_picture(title_slot); }
 void show_clean_title() { show_picture(clean_title_slot); }
 
 void convert_sprites() {
-    convert_cga_sprites(flow.picture_buffer, flow.sprite_sheet);
-    cut_cga_images(flow.picture_buffer, flow.cga_images);
+    convert_cga_sprites(flow.picture_buffer, cga_pictures.sprite_sheet);
+    cut_cga_images(flow.picture_buffer, cga_pictures.images);
 }
 
 // A stone that waits shows sprite set 16 of this build's sheet.

@@ -9,6 +9,7 @@
 #include "platform/platform_state.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 #include "render/cga/sky_flash.h"
@@ -34,7 +35,7 @@ void draw_bar(int first_row, int value, int colour) {
 
 // A stone icon (glyph -2 waiting, -1 activated) at x, rows 190..199.
 void draw_icon(int x, bool activated) {
-    const uint8_t* icon = flow.cga_images.glyph_store + (activated ? glyph_bytes : 0);
+    const uint8_t* icon = cga_pictures.images.glyph_store + (activated ? glyph_bytes : 0);
     for (int k = 0; k < glyph_height; ++k) std::memcpy(cga_screen() + cga_offset(190 + k, x / 4), icon + 2 * k, 2);
 }
 
@@ -94,11 +95,11 @@ void death_ending() {
     const uint8_t fill = uint8_t(render.flash_colour);
     for (int i = 142; i >= 0; --i) std::memset(cga_screen() + cga_view.screen_row_address[i], fill, 64);
     wait_frames(3);
-    flow.game_result = 2;
+    flow.game_result = GameResult::killed;
 }
 
 void dissolve_into_solved_view(uint16_t obelisk_cell) {
-    world.map[obelisk_cell] &= 0x0F;
+    world.map[obelisk_cell] &= cell_ground_bits;
     // MEND: the pointer leaves the screen before the picture without the
     // obelisk is drawn, so that neither this frame nor the timer tick (once
     // the world loop sets the mode again) puts it over the solved screen.

@@ -5,6 +5,7 @@
 
 #include "play/play_display.h"
 #include "play/play_test_support.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_screen.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(StatusPanelCga, BarsShowAtMost256PixelsAndClearTheRest) {
 TEST(StatusPanelCga, StoneIconsFillFromTheLeftAndGoWhenAllAreActive) {
     static uint8_t waiting_row0[2], activated_row0[2], first[2], second[2], third[2], cleared[2], before_row[2];
     run_panel([] {
-        const uint8_t* icons = flow.cga_images.glyph_store;
+        const uint8_t* icons = cga_pictures.images.glyph_store;
         std::memcpy(waiting_row0, icons + 2 * 4, 2);  // the middle row: filled or hollow
         std::memcpy(activated_row0, icons + glyph_bytes + 2 * 4, 2);
         std::memset(cga_screen(), 0, cga_screen_bytes);

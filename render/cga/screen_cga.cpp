@@ -1,9 +1,11 @@
 // The game flow's screens in the CGA build.
 #include <cstring>
+#include <memory>
 
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_render_state.h"
 #include "render/cga/cga_screen.h"
 
@@ -53,4 +55,9 @@ void show_map_page() {}
 
 void clear_whole_screen() { clear_screen(); }
 
-void reset_display_state() { cga_render = CgaRenderState{}; }
+void reset_display_state() {
+    cga_render = CgaRenderState{};
+    // In place: too large for a temporary on the stack.
+    std::destroy_at(&cga_pictures);
+    std::construct_at(&cga_pictures);
+}

@@ -1,8 +1,8 @@
 // The sky flash before a blood egg is chosen: two 16 x 64 pictures shown
 // by turns at screen columns 184..199, rows 54..117, only where the screen
 // is black, so that whatever is not black stays in front of them.
-#include "flow/flow_state.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_screen.h"
 #include "render/cga/sky_flash.h"
 
@@ -36,7 +36,7 @@ void show(const uint8_t* frame) {
 
 void show_sky_flash() {
     uint8_t frames[2][flash_bytes];
-    std::memcpy(frames, flow.cga_images.sky_flash, sizeof frames);
+    std::memcpy(frames, cga_pictures.images.sky_flash, sizeof frames);
     for (int i = 0; i < flash_rows; ++i)
         for (int b = 0; b < flash_row_bytes; ++b) {
             const uint8_t s = flash_row(i)[b], keep = black_pixels(s);

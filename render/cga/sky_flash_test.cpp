@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "flow/flow_state.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_screen.h"
 #include "render/renderer.h"
 #include "render/render_test_support.h"
@@ -18,7 +18,7 @@ constexpr int flash_left = 184, flash_top = 54, flash_width = 16, flash_height =
 
 // Pixel (x, y) of flash picture f as start-up cut it.
 int flash_pixel(int f, int x, int y) {
-    const uint8_t byte = flow.cga_images.sky_flash[f * 256 + y * 4 + x / 4];
+    const uint8_t byte = cga_pictures.images.sky_flash[f * 256 + y * 4 + x / 4];
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 

@@ -3,12 +3,13 @@
 #include "flow/flow_state.h"
 #include "flow/text.h"
 #include "platform/timer.h"
+#include "render/cga/cga_pictures.h"
 #include "render/cga/cga_screen.h"
 
 namespace {
 
 const uint8_t* glyph_image(int index) {
-    return flow.cga_images.glyph_store + glyph_store_zero + glyph_bytes * index;
+    return cga_pictures.images.glyph_store + glyph_store_zero + glyph_bytes * index;
 }
 
 void draw_glyph(uint16_t cell, int index) {

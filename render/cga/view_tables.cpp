@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "render/screen_geometry.h"
 #include "render/view_geometry.h"
 
 CgaViewTables cga_view;
@@ -32,7 +33,8 @@ constexpr uint8_t stored_pointer_shape[4][24] = {
 };
 
 void build_screen_row_address() {
-    for (int i = 0; i < 160; ++i) cga_view.screen_row_address[i] = uint16_t(cga_row_offset(181 - i) + 8);
+    for (int i = 0; i < 160; ++i)
+        cga_view.screen_row_address[i] = uint16_t(cga_row_offset(ground_bottom_y - i) + view_left_x / 4);
 }
 
 // Offsets into view_buffer: ground row i is buffer row i. Row 64 stands

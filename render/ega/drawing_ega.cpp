@@ -16,18 +16,19 @@
 #include <array>
 
 #include "flow/display.h"
-#include "flow/flow_state.h"
 #include "flow/picture_format.h"
 #include "render/ega/ega_display.h"
+#include "render/ega/ega_pictures.h"
 #include "render/ega/view_tables.h"
 #include "render/objects.h"
 #include "render/render_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "render/view_geometry.h"
 
 namespace {
 
-constexpr int view_first_byte = 4;  // screen column 32
+constexpr int view_first_byte = view_left_x / 8;
 constexpr int view_bytes = 32;      // 256 columns
 constexpr int sky_top_row = 39;
 constexpr int sky_bottom_row = 117;
@@ -155,7 +156,7 @@ void blit_ega_sprite(uint16_t page, int size_class, int set, int left, int top, 
     if (set < 0 || set >= sprite_set_count || size_class < 0 || size_class >= size_class_count) return;
     const Sampling& s = sampling[size_class];
     rows = std::min(rows, s.count);
-    const uint8_t* picture = flow.sprite_sheet + set * ega_set_size;
+    const uint8_t* picture = ega_pictures.sprite_sheet + set * ega_set_size;
     const uint8_t start_mask = uint8_t(0x80 >> (left & 7));
     // MEND: pixels off the page are left out. A byte address past either
     // side would have wrapped into the rows beside the sprite, and below

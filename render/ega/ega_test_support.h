@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "flow/flow_state.h"
 #include "flow/picture_format.h"
 #include "render/ega/ega_display.h"
+#include "render/ega/ega_pictures.h"
 #include "render/render_test_support.h"
 
 namespace ega_test {
@@ -58,7 +58,9 @@ inline pc::Picture page_picture(pc::Machine& m, uint16_t page) {
 }
 
 // Colour of pixel (x, y) of sprite set `set` at full size.
-inline int sprite_colour(int set, int x, int y) { return flow.sprite_sheet[set * ega_set_size + sprite_size * y + x]; }
+inline int sprite_colour(int set, int x, int y) {
+    return ega_pictures.sprite_sheet[set * ega_set_size + sprite_size * y + x];
+}
 
 // The page on screen and the page drawn on.
 inline uint16_t shown_page() { return ega_display.page_zero_shown == 1 ? 0 : ega_page_one; }

@@ -6,7 +6,10 @@
 #include "flow/picture_format.h"
 #include "platform/timer.h"
 #include "render/ega/ega_display.h"
+#include "render/ega/ega_pictures.h"
 #include "world/object_placement.h"
+
+EgaPictures ega_pictures;
 
 const DataFile picture_files[2] = {{"H.BIN", picture_file_size}, {"E.BIN", picture_file_size}};
 
@@ -53,7 +56,7 @@ void show_clean_title() {
 }
 
 void convert_sprites() {
-    convert_ega_sprites(flow.picture_buffer, flow.sprite_sheet);
+    convert_ega_sprites(flow.picture_buffer, ega_pictures.sprite_sheet);
     uint8_t planes[4][ega_images_size];
     cut_ega_images(flow.picture_buffer, planes);
     set_mode_register(0);

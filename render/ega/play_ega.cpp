@@ -11,6 +11,7 @@
 #include "render/ega/ega_display.h"
 #include "render/render_state.h"
 #include "render/renderer.h"
+#include "render/screen_geometry.h"
 #include "world/random.h"
 #include "world/world_map.h"
 
@@ -60,8 +61,8 @@ void draw_stone_icons() {
 namespace {
 
 // The view: rows 39..181, bytes 4..35 (columns 32..287).
-constexpr int view_top_row = 39, view_bottom_row = 181;
-constexpr int view_first_byte = 4, view_end_byte = 36;
+constexpr int view_top_row = 39, view_bottom_row = ground_bottom_y;
+constexpr int view_first_byte = view_left_x / 8, view_end_byte = view_first_byte + 32;
 
 // MEND: the frames of play are drawn on both pages by turns, but nothing
 // before the first game draws on page 1, where the title picture stays,
@@ -123,7 +124,7 @@ void death_ending() {
     render.flash_countdown = 0;
     render.flash_done = 0;
     wait_frames(3);
-    flow.game_result = 2;
+    flow.game_result = GameResult::killed;
     wait_frames(50);
 }
 
@@ -133,7 +134,7 @@ void dissolve_into_solved_view(uint16_t obelisk_cell) {
     render_view();
     wait_frames(10);
     if (ega_display.page_zero_shown == 0) render_view();
-    world.map[obelisk_cell] &= 0x0F;
+    world.map[obelisk_cell] &= cell_ground_bits;
     render.no_screen_copy = 1;
     render_view();
     render.no_screen_copy = 0;

@@ -73,7 +73,7 @@ TEST(EgaPlay, OutsideTheViewBothPagesAgree) {
     std::string script = std::string(to_selection) + play_world(102) + "wait 3\n";
     RunResult r = run(game_main, script, data, [&](pc::Machine& m) { first.see(m); });
     EXPECT_EQ(world.world_number, 102);
-    EXPECT_EQ(flow.game_result, 0);
+    EXPECT_EQ(flow.game_result, GameResult::playing);
     EXPECT_EQ(pages_differ_outside_the_view(*r.machine), 0);
     EXPECT_GT(first.frames, 100);
     EXPECT_EQ(first.changed, 0);
@@ -85,7 +85,7 @@ TEST(EgaPlay, OutsideTheViewBothPagesAgree) {
     script += "key Escape\nwait 1\n" + play_world(103) + "wait 3\n";
     r = run(game_main, script, data, [&](pc::Machine& m) { second.see(m); });
     EXPECT_EQ(world.world_number, 103);
-    EXPECT_EQ(flow.game_result, 0);
+    EXPECT_EQ(flow.game_result, GameResult::playing);
     EXPECT_EQ(pages_differ_outside_the_view(*r.machine), 0);
     EXPECT_GT(second.frames, 100);
     EXPECT_EQ(second.changed, 0);

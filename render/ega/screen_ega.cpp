@@ -1,10 +1,13 @@
 // The game flow's screens in the EGA build: two pages of 8000 bytes a
 // plane, cleared through set/reset and copied through the latches.
+#include <memory>
+
 #include "flow/data_files.h"
 #include "flow/display.h"
 #include "flow/flow_state.h"
 #include "platform/timer.h"
 #include "render/ega/ega_display.h"
+#include "render/ega/ega_pictures.h"
 
 const bool return_abandons_land_bitmap = true;
 
@@ -43,4 +46,9 @@ void show_map_page() {
 
 void clear_whole_screen() { fill_with_colour(0, 2 * ega_page_bytes, 0); }
 
-void reset_display_state() { ega_display = EgaDisplay{}; }
+void reset_display_state() {
+    ega_display = EgaDisplay{};
+    // In place: too large for a temporary on the stack.
+    std::destroy_at(&ega_pictures);
+    std::construct_at(&ega_pictures);
+}

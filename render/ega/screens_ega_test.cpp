@@ -18,6 +18,7 @@ constexpr bool is_ega = true;
 #include <vector>
 
 #include "flow/picture_format.h"
+#include "render/ega/ega_pictures.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(ScreensEga, KilledAnimationShowsItsFramesFromAlternatePages) {
         fs::copy_file(fs::path(KL_DATA_DIR) / file, data / file, fs::copy_options::overwrite_existing);
     GameSetup s;
     s.before = [] {
-        flow.game_result = 2;
+        flow.game_result = GameResult::killed;
         flow.killer = 0;
     };
     setup() = s;
@@ -55,7 +56,7 @@ TEST(ScreensEga, KilledAnimationShowsItsFramesFromAlternatePages) {
         Square square;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                const int c = flow.sprite_sheet[set * ega_set_size + 32 * y + x];
+                const int c = ega_pictures.sprite_sheet[set * ega_set_size + 32 * y + x];
                 square.push_back(shown_colour(*r.machine, c == ega_transparent ? 4 : c));
             }
         return square;

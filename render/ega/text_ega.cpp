@@ -2,6 +2,7 @@
 // the two pages (8 pixels in all four planes), copied or laid over the
 // cell through the graphics controller. Text always goes to page 0.
 #include "flow/flow_state.h"
+#include "flow/picture_format.h"
 #include "flow/text.h"
 #include "platform/timer.h"
 #include "render/ega/ega_display.h"

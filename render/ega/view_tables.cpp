@@ -2,6 +2,7 @@
 // display page (40 bytes a row), so rows are screen offsets.
 #include "render/ega/view_tables.h"
 
+#include "render/screen_geometry.h"
 #include "render/view_geometry.h"
 
 EgaViewTables ega_view;
@@ -13,8 +14,9 @@ constexpr int screen_row_bytes = 40;
 // Ground row i is screen row 181 - i; row 64 stands two screen rows above
 // row 63.
 void build_buffer_row_address() {
-    for (int i = 0; i < 64; ++i) view.buffer_row_address[i] = uint16_t(screen_row_bytes * (181 - i));
-    view.buffer_row_address[64] = uint16_t(screen_row_bytes * 116);
+    for (int i = 0; i < 64; ++i)
+        view.buffer_row_address[i] = uint16_t(screen_row_bytes * (ground_bottom_y - i));
+    view.buffer_row_address[64] = uint16_t(screen_row_bytes * (ground_bottom_y - 63 - 2));
 }
 
 void build_trunk_masks() {

@@ -1,8 +1,10 @@
 #include "tools/pictures/art_reader.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "tools/common/tool_files.h"
 
 namespace art {
 
@@ -56,8 +58,10 @@ const Palette& Library::palette(const std::string& name) const {
 }
 
 void read_art_file(const std::string& path, Library& lib, Stage stage) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!tools::read_file(path, bytes, error)) throw std::runtime_error(error);
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string text;
     int line_no = 0;
     auto next = [&](std::string& out) {

@@ -3,12 +3,16 @@
 //
 //   make_pictures ART_DIR OUT_DIR           write J.BIN K.BIN E.BIN H.BIN, then check
 //   make_pictures --check ART_DIR DATA_DIR  check the files in DATA_DIR only
+//
+// Exit code 0; 1 when the artwork or a file read back is wrong; 2 for bad
+// arguments or a picture file that cannot be read or written.
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 
+#include "tools/common/tool_args.h"
+#include "tools/common/tool_files.h"
 #include "tools/pictures/art_files.h"
 #include "tools/pictures/picture_files.h"
 
@@ -16,16 +20,30 @@ namespace {
 
 using pictures::Bytes;
 
+const tools::ToolUsage usage{
+    "make_pictures", "make_pictures [--check] ART_DIR DATA_DIR",
+    "  make_pictures ART_DIR DATA_DIR          draws J.BIN, K.BIN (CGA) and E.BIN, H.BIN (EGA) from the\n"
+    "                                          artwork in ART_DIR into DATA_DIR, then checks them\n"
+    "  make_pictures --check ART_DIR DATA_DIR  checks the files in DATA_DIR against the artwork only\n"
+    "\n"
+    "Exit code 0; 1 when the artwork or a file read back is wrong (each fault on stderr); 2 for bad\n"
+    "arguments or a picture file that cannot be read or written (one line with the file and the reason).\n"};
+
+// A picture file that cannot be read or written: exit code 2.
+struct FileFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 void write_file(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+    std::string error;
+    if (!tools::write_file(path, b, error)) throw FileFault(error);
 }
 
 Bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes b;
+    std::string error;
+    if (!tools::read_file(path, b, error)) throw FileFault(error);
+    return b;
 }
 
 int check(const art::Library& lib, const std::string& dir) {
@@ -44,12 +62,10 @@ int check(const art::Library& lib, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto code = tools::take_help(argc, argv, usage, {{"--check", 0}})) return *code;
     try {
         bool check_only = argc == 4 && std::string(argv[1]) == "--check";
-        if (argc != 3 && !check_only) {
-            std::fprintf(stderr, "usage: make_pictures [--check] ART_DIR DATA_DIR\n");
-            return 2;
-        }
+        if (argc != 3 && !check_only) return tools::bad_usage(usage);
         std::string art_dir = argv[argc - 2], dir = argv[argc - 1];
         art::Library lib = pictures::read_art_folder(art_dir);
         if (!check_only) {
@@ -60,6 +76,9 @@ int main(int argc, char** argv) {
             write_file(dir + "/H.BIN", s.h);
         }
         return check(lib, dir);
+    } catch (const FileFault& e) {
+        std::fprintf(stderr, "make_pictures: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_pictures: %s\n", e.what());
         return 1;

@@ -8,18 +8,24 @@
 //                  ground, in palette 1 (left) and palette 0 (right), with
 //                  the font, the stone icons, the map picture and the flash
 //   sheet_ega.png  the same for the EGA build
-//   title_cga.png, title_ega.png  the titles with the start-up texts over them
+//   grounds_cga.png, grounds_ega.png, scenes.png  the sets over every ground
+//                  and sky, and views of a world drawn with them
+//   title.png, title_question.png  the titles (CGA left, EGA right) with the
+//                  start-up texts over them
+//
+// Exit code 0; 1 when a picture file has the wrong size or a sheet cannot
+// be written; 2 for bad arguments or a picture file that cannot be read.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "flow/picture_format.h"
+#include "tools/common/tool_args.h"
+#include "tools/common/tool_files.h"
 #include "tools/pictures/png_writer.h"
 #include "tools/pictures/screen_colours.h"
 
@@ -28,10 +34,30 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using pictures::Image;
 
-Bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+const tools::ToolUsage usage{
+    "picture_sheet", "picture_sheet DATA_DIR OUT_DIR",
+    "  Reads J.BIN, K.BIN, E.BIN and H.BIN of DATA_DIR as the game loads them, cuts them with the\n"
+    "  game's own conversion and writes into OUT_DIR: sheet_cga.png, sheet_ega.png (every sprite set\n"
+    "  at all eight sizes, the font, the icons, the map picture, the flash), grounds_cga.png,\n"
+    "  grounds_ega.png, scenes.png, title.png and title_question.png.\n"
+    "\n"
+    "Exit code 0; 1 when a picture file has the wrong size (said with its name) or a sheet cannot\n"
+    "be written; 2 for bad arguments or a picture file that cannot be read.\n"};
+
+// A picture file that cannot be read: exit code 2.
+struct FileFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The picture file `name` of `dir`, which must be `size` bytes long.
+Bytes read_picture_file(const std::string& dir, const char* name, size_t size) {
+    Bytes b;
+    std::string error;
+    if (!tools::read_file(dir + "/" + name, b, error)) throw FileFault(error);
+    if (b.size() != size)
+        throw std::runtime_error(dir + "/" + name + ": " + std::to_string(b.size()) + " bytes, expected " +
+                                 std::to_string(size));
+    return b;
 }
 
 const uint32_t* const ega_rgb = pictures::ega_screen_rgb();
@@ -309,8 +335,10 @@ struct Rows {
 
 Rows read_rows(const std::string& dir) {
     Rows rows{};
-    std::ifstream in(dir + "/B.BIN", std::ios::binary);
-    Bytes b(std::istreambuf_iterator<char>(in), {});
+    // Without a readable B.BIN, rows that recede much as the game's do.
+    Bytes b;
+    std::string error;
+    if (!tools::read_file(dir + "/B.BIN", b, error)) b.clear();
     for (int r = 0; r < 64; ++r)
         rows.distance[r] = b.size() >= 128 ? ((b[size_t(2 * r)] << 8) | b[size_t(2 * r + 1)]) / 256.0
                                            : 2.9 * std::pow(17.0, r / 63.0);
@@ -456,17 +484,14 @@ Screen title_screen(bool ega, const Sheets& sh, const Bytes& file, bool question
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: picture_sheet DATA_DIR OUT_DIR\n");
-        return 2;
-    }
+    if (auto code = tools::take_help(argc, argv, usage)) return *code;
+    if (argc != 3) return tools::bad_usage(usage);
     try {
         std::string dir = argv[1], out = argv[2];
-        Bytes j = read_file(dir + "/J.BIN"), k = read_file(dir + "/K.BIN");
-        Bytes e = read_file(dir + "/E.BIN"), h = read_file(dir + "/H.BIN");
-        if (j.size() != picture_file_size || e.size() != picture_file_size || h.size() != picture_file_size ||
-            k.size() != cga_title_file_size)
-            throw std::runtime_error("a picture file has the wrong size");
+        Bytes j = read_picture_file(dir, "J.BIN", picture_file_size);
+        Bytes k = read_picture_file(dir, "K.BIN", cga_title_file_size);
+        Bytes e = read_picture_file(dir, "E.BIN", picture_file_size);
+        Bytes h = read_picture_file(dir, "H.BIN", picture_file_size);
         Sheets sh;
         convert_cga_sprites(j.data(), sh.cga_sheet.data());
         cut_cga_images(j.data(), sh.cga_images);
@@ -491,6 +516,9 @@ int main(int argc, char** argv) {
             pictures::write_png(out + (q ? "/title_question.png" : "/title.png"), side_by_side(a, b), 2);
         }
         return 0;
+    } catch (const FileFault& ex) {
+        std::fprintf(stderr, "picture_sheet: %s\n", ex.what());
+        return 2;
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "picture_sheet: %s\n", ex.what());
         return 1;

@@ -10,6 +10,7 @@
 // it) goes to OUTPUT. Exit code: the run's, or 1 when OUTPUT cannot be
 // written, 2 for bad arguments.
 #include <cstdio>
+#include <string>
 
 #include "flow/data_files.h"
 #include "flow/game_main.h"
@@ -23,8 +24,15 @@
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "game_state";
+    const std::string synopsis = std::string(program) + " OUTPUT [options of " + KL_RECORDED_AS + "]";
+    if (auto code = take_replay_help(
+            argc, argv, program, synopsis.c_str(),
+            "  Runs the whole game as " KL_RECORDED_AS " does, in the window or headless, and\n"
+            "  writes the game state it ended in to OUTPUT. Exit code: the run's, 1 when\n"
+            "  OUTPUT cannot be written, 2 for bad arguments.\n"))
+        return *code;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT [options of %s]\n", program, KL_RECORDED_AS);
+        std::fprintf(stderr, "usage: %s (see --help)\n", synopsis.c_str());
         return 2;
     }
     replay_output = argv[1];

@@ -6,6 +6,7 @@
 #include "flow/display.h"
 #include "flow/flow_state.h"
 #include "flow/game_main.h"
+#include "host/run.h"
 #include "pc/machine.h"
 #include "platform/mouse.h"
 #include "platform/platform_state.h"
@@ -14,6 +15,7 @@
 #include "play/play_state.h"
 #include "render/drawing.h"
 #include "render/view_geometry.h"
+#include "tools/common/tool_args.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
 
@@ -43,7 +45,7 @@ std::string hex(const uint8_t* bytes, int count) {
 std::string game_state_text() {
     Text t;
     t.line("world", world.world_number);
-    t.line("game_result", flow.game_result);
+    t.line("game_result", long(flow.game_result));
     t.line("killer", flow.killer);
     t.line("energy", play.energy);
     t.line("player_x", play.player_x);
@@ -114,4 +116,13 @@ bool write_game_state() {
     out.close();
     if (!out) std::fprintf(stderr, "replay_state: cannot write %s\n", replay_output.c_str());
     return bool(out);
+}
+
+std::optional<int> take_replay_help(int argc, char** argv, const char* program, const char* synopsis,
+                                    const std::string& details) {
+    std::vector<tools::ToolOption> options;
+    for (size_t i = 0; i < host::option_count; ++i)
+        options.push_back({host::option_table[i].name, host::option_table[i].value ? 1 : 0});
+    return tools::take_help(argc, argv, {program, synopsis, details + "\n" + host::options_help(program)},
+                            options);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The world to play and the file that receives the final state.
@@ -26,3 +27,9 @@ bool write_game_state();
 // progress, the object tables (stone pictures by sprite set), the
 // generators' states and the map.
 std::string game_state_text();
+
+// The first step of both programs' main(): --help prints the program's
+// usage (`synopsis`, `details`) and then the options of the program it
+// plays as, exit code 0; an option neither knows is one line, exit code 2.
+std::optional<int> take_replay_help(int argc, char** argv, const char* program, const char* synopsis,
+                                    const std::string& details);

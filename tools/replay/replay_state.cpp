@@ -19,8 +19,16 @@
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "replay_state";
+    const std::string synopsis =
+        std::string(program) + " WORLD OUTPUT --headless SCRIPT [--data DIR] [--speed S]";
+    if (auto code = take_replay_help(
+            argc, argv, program, synopsis.c_str(),
+            "  Plays world WORLD (1..9999) with the mouse from one second of PC time on,\n"
+            "  driven by SCRIPT, and writes the state the game ends in to OUTPUT as text.\n"
+            "  Exit code: the host's, 1 when OUTPUT cannot be written, 2 for bad arguments.\n"))
+        return *code;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s WORLD OUTPUT --headless SCRIPT [--data DIR] [--speed S]\n", program);
+        std::fprintf(stderr, "usage: %s (see --help)\n", synopsis.c_str());
         return 2;
     }
     char* end = nullptr;

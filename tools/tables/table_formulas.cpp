@@ -1,8 +1,9 @@
 #include "tools/tables/table_formulas.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
+
+#include "tools/common/tool_files.h"
 
 namespace tables {
 
@@ -51,28 +52,9 @@ std::array<TableFileImage, 4> table_file_images(const TableWords& w) {
              {"D.BIN", big_endian_bytes(w.fine.data(), w.fine.size())}}};
 }
 
-bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
-}
-
 bool write_table_files(const std::filesystem::path& dir, std::string& error) {
     for (const TableFileImage& image : table_file_images(compute_tables()))
-        if (!write_file(dir / image.name, image.bytes, error)) return false;
+        if (!tools::write_file(dir / image.name, image.bytes, error)) return false;
     return true;
 }
 
@@ -182,13 +164,12 @@ std::vector<std::string> check_table_images(const std::array<TableFileImage, 4>&
     return problems;
 }
 
-std::vector<std::string> check_table_files(const std::filesystem::path& dir) {
-    std::array<TableFileImage, 4> images{{{"A.BIN", {}}, {"B.BIN", {}}, {"C.BIN", {}}, {"D.BIN", {}}}};
-    std::vector<std::string> problems;
+bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images,
+                      std::string& error) {
+    images = {{{"A.BIN", {}}, {"B.BIN", {}}, {"C.BIN", {}}, {"D.BIN", {}}}};
     for (TableFileImage& image : images)
-        if (!read_file(dir / image.name, image.bytes)) problems.push_back(std::string(image.name) + ": cannot read");
-    if (!problems.empty()) return problems;
-    return check_table_images(images);
+        if (!tools::read_file(dir / image.name, image.bytes, error)) return false;
+    return true;
 }
 
 }  // namespace tables

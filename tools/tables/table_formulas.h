@@ -40,15 +40,12 @@ std::array<TableFileImage, 4> table_file_images(const TableWords& words);
 // Writes A.BIN to D.BIN into `dir`; false with a message on failure.
 bool write_table_files(const std::filesystem::path& dir, std::string& error);
 
-// Reads A.BIN to D.BIN back from `dir` and lists everything wrong with
-// them: sizes, ranges, the tables' order and the geometry's requirements.
-std::vector<std::string> check_table_files(const std::filesystem::path& dir);
-// The same on file images already in memory (name -> bytes).
+// Reads A.BIN to D.BIN back from `dir`; false, with the file and the
+// system's reason, when one cannot be read.
+bool read_table_files(const std::filesystem::path& dir, std::array<TableFileImage, 4>& images,
+                      std::string& error);
+// Everything wrong with the files' images: sizes, ranges, the tables'
+// order and the geometry's requirements.
 std::vector<std::string> check_table_images(const std::array<TableFileImage, 4>& images);
-
-// Whole-file helpers shared by the tools.
-bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
-bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                std::string& error);
 
 }  // namespace tables

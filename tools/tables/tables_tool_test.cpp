@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 #include "tools/tables/table_formulas.h"
 
@@ -87,12 +91,64 @@ TEST(TableChecks, CatchCorruptedFiles) {
 
 TEST(TableFiles, WrittenFilesReadBackClean) {
     auto dir = std::filesystem::path(KL_BINARY_DIR) / "tables_tool_test";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
     ASSERT_TRUE(write_table_files(dir, error)) << error;
-    EXPECT_TRUE(check_table_files(dir).empty());
+    std::array<TableFileImage, 4> images;
+    ASSERT_TRUE(read_table_files(dir, images, error)) << error;
+    EXPECT_TRUE(check_table_images(images).empty());
     std::filesystem::remove(dir / "C.BIN");
-    EXPECT_TRUE(mentions(check_table_files(dir), "C.BIN: cannot read"));
+    EXPECT_FALSE(read_table_files(dir, images, error));
+    EXPECT_EQ(error, (dir / "C.BIN").string() + ": No such file or directory");
+    std::filesystem::remove_all(dir);
+}
+
+// The tool itself, as the build and a user run it.
+struct Outcome {
+    int code;
+    std::string err;
+};
+
+Outcome run_make_tables(const std::string& args) {
+    const std::string err_file = std::string(KL_BINARY_DIR) + "/tables_tool_test.err";
+    const int status =
+        std::system((std::string(MAKE_TABLES_PROGRAM) + " " + args + " >/dev/null 2>" + err_file).c_str());
+    std::ifstream in(err_file);
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {std::istreambuf_iterator<char>(in), {}}};
+    std::filesystem::remove(err_file);
+    return r;
+}
+
+TEST(TableTool, AFileThatCannotBeReadIsNamedWithItsReason) {
+    auto dir = std::filesystem::path(KL_BINARY_DIR) / "tables_tool_files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(run_make_tables("write " + dir.string()).code, 0);
+    EXPECT_EQ(run_make_tables("check " + dir.string()).code, 0);
+    // A folder in a file's place, then a pipe.
+    std::filesystem::remove(dir / "B.BIN");
+    std::filesystem::create_directory(dir / "B.BIN");
+    Outcome r = run_make_tables("check " + dir.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "make_tables: " + (dir / "B.BIN").string() + ": Is a directory\n");
+    std::filesystem::remove(dir / "B.BIN");
+    ASSERT_EQ(mkfifo((dir / "B.BIN").c_str(), 0600), 0);
+    r = run_make_tables("check " + dir.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "make_tables: " + (dir / "B.BIN").string() + ": not a regular file\n");
+    // A file that is there but wrong is a fault of the file (code 1).
+    std::filesystem::remove(dir / "B.BIN");
+    std::ofstream(dir / "B.BIN") << "short";
+    r = run_make_tables("check " + dir.string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "B.BIN: size 5, expected 140\n");
+    // Writing into a folder that is not there.
+    r = run_make_tables("write " + (dir / "none").string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.rfind("make_tables: cannot write " + (dir / "none" / "A.BIN").string() + ": ", 0), 0u)
+        << r.err;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

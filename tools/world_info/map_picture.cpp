@@ -32,22 +32,25 @@ const Rgb ground_colours[8] = {
 void put(std::vector<Rgb>& px, int x, int y, Rgb c) {
     x = (x % picture_size + picture_size) % picture_size;
     y = (y % picture_size + picture_size) % picture_size;
-    px[y * picture_size + x] = c;
+    px[size_t(y * picture_size + x)] = c;
 }
 
-// A hollow square `radius` cells out from a cell, on the square's outermost
-// pixels less `inset`, so that the cells inside stay visible.
-void mark_cell(std::vector<Rgb>& px, uint16_t cell, int radius, int inset, Rgb c) {
-    const int n = picture_cell_pixels;
-    int x0 = cell_column(cell) * n - radius * n + inset, x1 = (cell_column(cell) + 1) * n + radius * n - 1 - inset;
-    int y0 = cell_row(cell) * n - radius * n + inset, y1 = (cell_row(cell) + 1) * n + radius * n - 1 - inset;
-    for (int x = x0; x <= x1; ++x) {
-        put(px, x, y0, c);
-        put(px, x, y1, c);
-    }
-    for (int y = y0; y <= y1; ++y) {
-        put(px, x0, y, c);
-        put(px, x1, y, c);
+// A square in the gutters round the cells within `radius` of a cell: the
+// gutters left of and above its first column and row, and those of the
+// column and row after its last (the map wraps).
+void frame_cells(std::vector<Rgb>& px, uint16_t cell, int radius, Rgb c) {
+    const int n = picture_cell_pixels, g = picture_gutter_pixels;
+    const int x0 = (cell_column(cell) - radius) * n, x1 = (cell_column(cell) + radius + 1) * n;
+    const int y0 = (cell_row(cell) - radius) * n, y1 = (cell_row(cell) + radius + 1) * n;
+    for (int k = 0; k < g; ++k) {
+        for (int x = x0; x < x1 + g; ++x) {
+            put(px, x, y0 + k, c);
+            put(px, x, y1 + k, c);
+        }
+        for (int y = y0; y < y1 + g; ++y) {
+            put(px, x0 + k, y, c);
+            put(px, x1 + k, y, c);
+        }
     }
 }
 
@@ -65,26 +68,29 @@ const Rgb grid_colour = {40, 75, 155};
 const Rgb major_grid_colour = {60, 100, 180};
 
 std::vector<Rgb> map_picture() {
-    const int n = picture_cell_pixels;
-    std::vector<Rgb> px(picture_size * picture_size);
+    const int n = picture_cell_pixels, g = picture_gutter_pixels;
+    std::vector<Rgb> px(size_t(picture_size * picture_size));
     for (int cell = 0; cell < map_cells; ++cell) {
         const uint8_t v = world.map[cell];
-        const Rgb c = cell_colour(v);
         const int row = cell_row(uint16_t(cell)), column = cell_column(uint16_t(cell));
         for (int dy = 0; dy < n; ++dy)
-            for (int dx = 0; dx < n; ++dx) px[(row * n + dy) * picture_size + column * n + dx] = c;
+            for (int dx = 0; dx < n; ++dx) put(px, column * n + dx, row * n + dy, cell_colour(v));
         // Grid lines on the sea along every 16th row and column, stronger
-        // every 64th, at the top and left edge of those cells.
+        // every 64th, in the gutters above and left of those cells.
         if (v != terrain_sea) continue;
-        for (int k = 0; k < n; ++k) {
-            if (row % 16 == 0) px[(row * n) * picture_size + column * n + k] = row % 64 ? grid_colour : major_grid_colour;
-            if (column % 16 == 0)
-                px[(row * n + k) * picture_size + column * n] = column % 64 ? grid_colour : major_grid_colour;
-        }
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < g; ++j) {
+                if (row % 16 == 0)
+                    put(px, column * n + k, row * n + j, row % 64 ? grid_colour : major_grid_colour);
+                if (column % 16 == 0)
+                    put(px, column * n + j, row * n + k, column % 64 ? grid_colour : major_grid_colour);
+            }
     }
-    uint16_t start = uint16_t((play.player_y >> 8) << 8 | play.player_x >> 8);
-    for (int ring : {0, 1}) mark_cell(px, world.obelisk_cell, 3, ring, obelisk_mark_colour);
-    for (int ring : {0, 1}) mark_cell(px, start, 3, ring, start_mark_colour);
+    const uint16_t start = uint16_t((play.player_y & 0xFF00) | play.player_x >> 8);
+    for (int radius : {0, mark_frame_cells}) {
+        frame_cells(px, world.obelisk_cell, radius, obelisk_mark_colour);
+        frame_cells(px, start, radius, start_mark_colour);
+    }
     return px;
 }
 

@@ -1,22 +1,27 @@
 // world_info: creates worlds and reports their parameters, objects and
 // counts; optionally writes a world's map as a PNG picture.
 //
-//   world_info N                 one "name: value" line per field
+//   world_info N                   one "name: value" line per field, then every object
 //   world_info --table FIRST LAST  tab-separated, a header line first
-//   world_info --png FILE N      the lines of N, and its map as FILE
-//   world_info --ticks T N       N after T world ticks, with the tick fields
+//   world_info --png FILE N        the lines of N, and its map as FILE (after --ticks T, if given)
+//   world_info --ticks T N         N after T world ticks, with the tick fields
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
+//   --jobs N                       worker processes for a table (default: every core)
 //
 // Worlds 1..100 are built from F.BIN and G.BIN of the build's data folder,
-// or of the folder given first as --data DIR.
+// or of the folder given as --data DIR.
 //
-// A bad argument or a world that cannot be built: one line on stderr, exit 2.
+// A bad argument or a world that cannot be built: one line on stderr, exit
+// 2. A table goes on past a world with a damaged record (the line naming
+// it on stderr) and then exits with 2.
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "map_picture.h"
+#include "tools/common/tool_args.h"
+#include "tools/common/worker_pool.h"
 #include "tools/worlds/world_files.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
@@ -25,8 +30,24 @@
 
 namespace {
 
-const char* usage =
-    "usage: world_info [--data DIR] N | --table FIRST LAST [--ticks T] | --png FILE N | --ticks T N";
+const tools::ToolUsage usage{
+    "world_info",
+    "world_info [--data DIR] N | --table FIRST LAST [--ticks T] [--jobs N] | --png FILE N | --ticks T N",
+    "  world_info N                   world N (1..9999): one \"name: value\" line per field, then one\n"
+    "                                 line per object: the start and heading, the obelisk, stones,\n"
+    "                                 eggs, trees, necromancers, lost souls, tokens, palms\n"
+    "  world_info --table FIRST LAST  worlds FIRST..LAST, tab-separated, a header line first\n"
+    "  world_info --png FILE N        world N's lines, and its map as a PNG picture (with --ticks,\n"
+    "                                 the map after the ticks)\n"
+    "  world_info --ticks T N         world N after T world ticks (0..999999999), with the tick fields\n"
+    "  --ticks T with --table         the table, each world after T ticks\n"
+    "  --jobs N                       worker processes for a table (default: every core); the\n"
+    "                                 output is the same for any number\n"
+    "  --data DIR                     worlds 1..100 from DIR's F.BIN and G.BIN (default: the\n"
+    "                                 build's data folder)\n"
+    "\n"
+    "Exit code 0; 2 for a bad argument or a world that cannot be built (one line on stderr). A\n"
+    "table goes on past a world with a damaged record, names it on stderr and exits with 2.\n"};
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "world_info: %s\n", message.c_str());
@@ -46,18 +67,6 @@ bool parse_world(const char* text, uint16_t& n) {
     return true;
 }
 
-// Why the stored worlds cannot be built, when they cannot.
-std::string stored_worlds_missing;
-
-// Checks that a world can be built here; returns an error message if not.
-std::string unavailable(uint16_t n) {
-    if (n <= 100 && !stored_worlds_missing.empty()) return stored_worlds_missing;
-    std::string error;
-    if (n <= 100 && !worlds::stored_world_sound(n, error)) return error;
-    if (world_available(n)) return "";
-    return "world " + std::to_string(n) + " cannot be built";
-}
-
 // A number of world ticks: decimal digits only, at most 999999999.
 bool parse_ticks(const char* text, uint32_t& ticks) {
     if (!*text || std::strlen(text) > 9) return false;
@@ -70,74 +79,128 @@ bool parse_ticks(const char* text, uint32_t& ticks) {
     return true;
 }
 
-std::string bad_ticks(const char* text) {
-    return "bad tick count \"" + std::string(text) + "\" (0..999999999)";
+std::string bad_world(const char* text) { return "bad world number \"" + std::string(text) + "\" (1..9999)"; }
+
+// What the command line asks for.
+struct Request {
+    std::filesystem::path data = KL_DATA_DIR;
+    std::optional<uint16_t> world;
+    std::optional<std::pair<uint16_t, uint16_t>> table;
+    std::optional<std::string> png;
+    std::optional<uint32_t> ticks;
+    int jobs = tools::available_cores();
+};
+
+// The command line into `r`; the exit code when it is bad.
+std::optional<int> parse_request(int argc, char** argv, Request& r) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const int values = a == "--table"                                                     ? 2
+                           : a == "--data" || a == "--png" || a == "--ticks" || a == "--jobs" ? 1
+                                                                                              : 0;
+        if (i + values >= argc) return tools::bad_usage(usage);
+        const char* v = argv[i + 1];
+        if (a == "--data") {
+            r.data = v;
+        } else if (a == "--png") {
+            r.png = v;
+        } else if (a == "--ticks") {
+            uint32_t t = 0;
+            if (!parse_ticks(v, t)) return fail("bad tick count \"" + std::string(v) + "\" (0..999999999)");
+            r.ticks = t;
+        } else if (a == "--jobs") {
+            if (!tools::parse_jobs(v, r.jobs))
+                return fail("bad job count \"" + std::string(v) + "\" (1.." +
+                            std::to_string(tools::max_jobs) + ")");
+        } else if (a == "--table") {
+            uint16_t first = 0, last = 0;
+            if (!parse_world(v, first) || !parse_world(argv[i + 2], last) || last < first)
+                return fail("bad range \"" + std::string(v) + " " + argv[i + 2] +
+                            "\" (FIRST <= LAST, 1..9999)");
+            r.table = {first, last};
+        } else {
+            uint16_t n = 0;
+            if (r.world) return tools::bad_usage(usage);
+            if (!parse_world(argv[i], n)) return fail(bad_world(argv[i]));
+            r.world = n;
+        }
+        i += values;
+    }
+    // One world or one table; a picture only of one world.
+    if (r.world.has_value() == r.table.has_value() || (r.png && r.table)) return tools::bad_usage(usage);
+    return std::nullopt;
 }
 
-void create(uint16_t n) {
-    world.world_number = n;
-    create_world();
+// Why the stored worlds cannot be built, when they cannot.
+std::string stored_worlds_missing;
+
+// Checks that a world can be built here; returns an error message if not.
+std::string unavailable(uint16_t n) {
+    if (n <= 100 && !stored_worlds_missing.empty())
+        return "cannot build world " + std::to_string(n) + ": " + stored_worlds_missing;
+    std::string error;
+    if (n <= 100 && !worlds::stored_world_sound(n, error)) return error;
+    if (world_available(n)) return "";
+    return "world " + std::to_string(n) + " cannot be built";
+}
+
+void build(uint16_t n, std::optional<uint32_t> ticks) {
+    if (ticks) {
+        run_world_ticks(n, *ticks);
+    } else {
+        world.world_number = n;
+        create_world();
+    }
+}
+
+int one_world(const Request& r) {
+    if (auto e = unavailable(*r.world); !e.empty()) return fail(e);
+    build(*r.world, r.ticks);
+    std::string error;
+    if (r.png && !write_png(*r.png, map_picture(), picture_size, picture_size, error)) return fail(error);
+    std::fputs((world_lines(r.ticks) + object_lines()).c_str(), stdout);
+    return 0;
+}
+
+// The table, its worlds worked in worker processes and printed in order.
+// A world that cannot be built has its line on stderr instead.
+int table(const Request& r) {
+    const auto [first, last] = *r.table;
+    if (first <= 100 && !stored_worlds_missing.empty()) return fail(unavailable(first));
+    std::fputs(table_header(r.ticks.has_value()).c_str(), stdout);
+    bool missing = false;
+    size_t taken = 0;
+    std::string error;
+    const bool done = tools::run_in_workers(
+        size_t(last - first + 1), r.jobs,
+        [&](size_t i) {
+            const uint16_t n = uint16_t(first + i);
+            if (auto e = unavailable(n); !e.empty()) return "!" + e;
+            build(n, r.ticks);
+            return table_line(r.ticks);
+        },
+        [&](size_t, std::string& result) {
+            ++taken;
+            if (result[0] == '!') {
+                missing = true;
+                fail(result.substr(1));
+            } else {
+                std::fputs(result.c_str(), stdout);
+            }
+        },
+        error);
+    if (!done) return fail(error + " before world " + std::to_string(first + taken) + " was done");
+    return missing ? 2 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path data = KL_DATA_DIR;
-    if (argc >= 3 && std::strcmp(argv[1], "--data") == 0) {
-        data = argv[2];
-        argv += 2;
-        argc -= 2;
-    }
-    if (!worlds::use_world_files_in(data, stored_worlds_missing)) {
-        stored_worlds_missing = "stored worlds (1..100) need " + stored_worlds_missing;
-    }
-    uint16_t first = 0, last = 0;
-    if (argc == 2 && argv[1][0] != '-') {
-        if (!parse_world(argv[1], first)) return fail("bad world number \"" + std::string(argv[1]) + "\" (1..9999)");
-        if (auto e = unavailable(first); !e.empty()) return fail(e);
-        create(first);
-        std::fputs(world_lines().c_str(), stdout);
-        return 0;
-    }
-    if ((argc == 4 || (argc == 6 && std::strcmp(argv[4], "--ticks") == 0)) && std::strcmp(argv[1], "--table") == 0) {
-        if (!parse_world(argv[2], first) || !parse_world(argv[3], last) || last < first)
-            return fail("bad range \"" + std::string(argv[2]) + " " + argv[3] + "\" (FIRST <= LAST, 1..9999)");
-        std::optional<uint32_t> ticks;
-        if (argc == 6) {
-            uint32_t t = 0;
-            if (!parse_ticks(argv[5], t)) return fail(bad_ticks(argv[5]));
-            ticks = t;
-        }
-        for (unsigned n = first; n <= last; ++n)
-            if (auto e = unavailable(uint16_t(n)); !e.empty()) return fail(e);
-        std::string out = table_header(ticks.has_value());
-        for (unsigned n = first; n <= last; ++n) {
-            if (ticks)
-                run_world_ticks(uint16_t(n), *ticks);
-            else
-                create(uint16_t(n));
-            out += table_line(ticks);
-        }
-        std::fputs(out.c_str(), stdout);
-        return 0;
-    }
-    if (argc == 4 && std::strcmp(argv[1], "--ticks") == 0) {
-        uint32_t ticks = 0;
-        if (!parse_ticks(argv[2], ticks)) return fail(bad_ticks(argv[2]));
-        if (!parse_world(argv[3], first)) return fail("bad world number \"" + std::string(argv[3]) + "\" (1..9999)");
-        if (auto e = unavailable(first); !e.empty()) return fail(e);
-        run_world_ticks(first, ticks);
-        std::fputs(world_lines(ticks).c_str(), stdout);
-        return 0;
-    }
-    if (argc == 4 && std::strcmp(argv[1], "--png") == 0) {
-        if (!parse_world(argv[3], first)) return fail("bad world number \"" + std::string(argv[3]) + "\" (1..9999)");
-        if (auto e = unavailable(first); !e.empty()) return fail(e);
-        create(first);
-        std::string error;
-        if (!write_png(argv[2], map_picture(), picture_size, picture_size, error)) return fail(error);
-        std::fputs(world_lines().c_str(), stdout);
-        return 0;
-    }
-    return fail(usage);
+    if (auto code = tools::take_help(
+            argc, argv, usage, {{"--data", 1}, {"--table", 2}, {"--png", 1}, {"--ticks", 1}, {"--jobs", 1}}))
+        return *code;
+    Request r;
+    if (auto code = parse_request(argc, argv, r)) return *code;
+    worlds::use_world_files_in(r.data, stored_worlds_missing);
+    return r.world ? one_world(r) : table(r);
 }

@@ -1,10 +1,12 @@
 #include "world_report.h"
 
-#include <cstdio>
-#include <vector>
 #include <zlib.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "play/play_state.h"
+#include "world/object_placement.h"
 #include "world/world_map.h"
 #include "world_ticks.h"
 
@@ -113,6 +115,63 @@ std::vector<Field> fields(std::optional<uint32_t> world_ticks) {
 std::string world_lines(std::optional<uint32_t> world_ticks) {
     std::string out;
     for (const Field& f : fields(world_ticks)) out += std::string(f.name) + ": " + f.value + '\n';
+    return out;
+}
+
+namespace {
+
+// The stone_table entry of a stone's cell, if it has one.
+const StoneEntry* stone_at(uint16_t cell) {
+    for (int i = 0; i < world.stone_count && i < stone_capacity; ++i)
+        if (world.stone_table[i].cell == cell) return &world.stone_table[i];
+    return nullptr;
+}
+
+const NecromancerEntry* necromancer_at(uint16_t cell) {
+    for (int i = 0; i < world.necromancer_count && i < necromancer_capacity; ++i)
+        if (world.necromancer_table[i].cell == cell) return &world.necromancer_table[i];
+    return nullptr;
+}
+
+// What the line of an object says after its place.
+std::string object_details(uint8_t code, uint16_t cell) {
+    if (code == object_stone) {
+        const StoneEntry* s = stone_at(cell);
+        return s && s->stone_picture == stone_start_picture() ? " waiting" : " activated";
+    }
+    if (code == object_necromancer) {
+        static const char* const facing[4] = {" facing west", " facing north", " facing east",
+                                              " facing south"};
+        if (const NecromancerEntry* n = necromancer_at(cell)) return facing[n->direction % 4];
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string object_lines() {
+    static const struct {
+        uint8_t code;
+        const char* name;
+    } kinds[] = {
+        {object_obelisk, "obelisk"},
+        {object_stone, "stone"},
+        {object_egg, "egg"},
+        {object_tree, "tree"},
+        {object_necromancer, "necromancer"},
+        {object_soul, "soul"},
+        {object_energy_token, "token"},
+        {object_palm, "palm"},
+    };
+    const uint16_t start = uint16_t((play.player_y & 0xFF00) | play.player_x >> 8);
+    std::string out = "start: " + row_column(cell_row(start), cell_column(start)) + " heading " +
+                      number(play.view_heading) + "\n";
+    for (const auto& kind : kinds)
+        for (int cell = 0; cell < map_cells; ++cell)
+            if ((world.map[cell] & 0xF0) == object_bits(kind.code))
+                out += std::string(kind.name) + ": " +
+                       row_column(cell_row(uint16_t(cell)), cell_column(uint16_t(cell))) +
+                       object_details(kind.code, uint16_t(cell)) + "\n";
     return out;
 }
 

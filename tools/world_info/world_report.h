@@ -31,6 +31,14 @@ std::array<std::string, tick_field_count> tick_field_values(uint32_t world_ticks
 // "name: value" lines, one per field; with the tick fields after a run of
 // `world_ticks`.
 std::string world_lines(std::optional<uint32_t> world_ticks = {});
+
+// Where everything stands, one line each, "name: row column" and what more
+// there is to say: the player's start and heading, then every object on
+// the map by kind, named as the world sources name them: the obelisk,
+// stones (waiting or activated), eggs, arboreal trees, necromancers (and
+// the way each faces), lost souls, energy tokens, palm trees; each kind in
+// map order, row by row.
+std::string object_lines();
 // The header line and one world's line of the table, tab-separated.
 std::string table_header(bool with_ticks = false);
 std::string table_line(std::optional<uint32_t> world_ticks = {});

@@ -1,8 +1,6 @@
 #include "world_ticks.h"
 
-#include <memory>
-
-#include "flow/flow_state.h"
+#include "flow/game_state.h"
 #include "pc/machine.h"
 #include "platform/platform_state.h"
 #include "play/game_start.h"
@@ -11,17 +9,6 @@
 #include "render/render_state.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
-
-namespace {
-
-// In place: play holds the blood queue, too large for the stack.
-template <class T>
-void renew(T& state) {
-    std::destroy_at(&state);
-    std::construct_at(&state);
-}
-
-}  // namespace
 
 void run_world_ticks(uint16_t n, uint32_t ticks) {
     // The sounds the ticks start take the interrupt flag of a machine; no

@@ -4,6 +4,7 @@
 //   check_worlds DATA [--out FILE]        worlds 1..100 from DATA/F.BIN and DATA/G.BIN
 //   check_worlds DATA FIRST LAST [STEP]   any worlds (every STEP-th), generated ones too
 //   check_worlds --source FILE            one world straight from its source, with its plan
+//   --jobs N                              worker processes for the worlds (default: every core)
 //
 // With --out the table goes to FILE, written only when every world passes.
 // One tab-separated line a world, a header first, then a summary of the
@@ -13,14 +14,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "play/play_state.h"
+#include "tools/common/tool_args.h"
+#include "tools/common/tool_files.h"
+#include "tools/common/worker_pool.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_proof.h"
 
 namespace {
+
+const tools::ToolUsage usage{
+    "check_worlds", "check_worlds DATA [--out FILE] | DATA FIRST LAST [STEP] | --source FILE [--jobs N]",
+    "  check_worlds DATA [--out FILE]       proves worlds 1..100 of DATA/F.BIN and DATA/G.BIN solvable\n"
+    "                                       and their starts safe; the table to FILE when all pass\n"
+    "  check_worlds DATA FIRST LAST [STEP]  any worlds (every STEP-th), generated ones too\n"
+    "  check_worlds --source FILE           one world straight from its source, with its plan\n"
+    "  --jobs N                             worker processes for the worlds (default: every core);\n"
+    "                                       the output is the same for any number\n"
+    "\n"
+    "One tab-separated line a world, a header first, then a summary of the difficulties.\n"
+    "Exit code 0; 1 when a designed world is not solved or its start is not safe (each reason on\n"
+    "stderr; generated worlds are only reported); 2 for bad arguments or unreadable data.\n"};
 
 bool parse(const char* text, long min, long max, long& v) {
     char* end = nullptr;
@@ -81,48 +100,126 @@ int check_source(const char* file) {
     return p.solved && p.start_safe() ? 0 : 1;
 }
 
+// What the proof of one world gives the table, the summary and stderr.
+struct WorldOutcome {
+    bool failed = false;
+    bool solved = false;
+    double difficulty = 0;
+    std::string line;      // of the table
+    std::string messages;  // for stderr
+};
+
+WorldOutcome check_world(long n) {
+    WorldOutcome o;
+    std::string error;
+    if (!worlds::build_world(uint16_t(n), error)) {
+        o.messages = "world " + std::to_string(n) + ": " + error + "\n";
+        o.failed = true;
+        return o;
+    }
+    const worlds::WorldProof p = worlds::prove_world();
+    o.line = table_line(n, p);
+    o.solved = p.solved;
+    o.difficulty = p.difficulty;
+    if (n <= 100) {
+        const std::string w = "world " + std::to_string(n);
+        if (!p.solved) o.messages += w + " is not solved: " + p.problem + "\n";
+        for (const std::string& s : p.start_problems) o.messages += w + ": unsafe start: " + s + "\n";
+        o.failed = !p.solved || !p.start_safe();
+    }
+    return o;
+}
+
+// An outcome through a worker's pipe: the flags, the difficulty's bytes,
+// the line, a NUL, the messages.
+std::string encoded(const WorldOutcome& o) {
+    std::string out{char(o.failed), char(o.solved)};
+    out.append(reinterpret_cast<const char*>(&o.difficulty), sizeof o.difficulty);
+    return out + o.line + '\0' + o.messages;
+}
+
+WorldOutcome decoded(const std::string& in) {
+    WorldOutcome o;
+    o.failed = in[0] != 0;
+    o.solved = in[1] != 0;
+    std::memcpy(&o.difficulty, in.data() + 2, sizeof o.difficulty);
+    const size_t text = 2 + sizeof o.difficulty, nul = in.find('\0', text);
+    o.line = in.substr(text, nul - text);
+    o.messages = in.substr(nul + 1);
+    return o;
+}
+
+struct Request {
+    std::string data, source, out_file;
+    long first = 1, last = 100, step = 1;
+    int jobs = tools::available_cores();
+};
+
+int bad(const std::string& message) {
+    std::fprintf(stderr, "check_worlds: %s\n", message.c_str());
+    return 2;
+}
+
+// The command line into `r`; the exit code when it is bad.
+std::optional<int> parse_request(int argc, char** argv, Request& r) {
+    std::vector<const char*> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" || a == "--source" || a == "--jobs") {
+            if (i + 1 >= argc) return tools::bad_usage(usage);
+            const char* value = argv[++i];
+            if (a == "--out") {
+                r.out_file = value;
+            } else if (a == "--source") {
+                r.source = value;
+            } else if (!tools::parse_jobs(value, r.jobs)) {
+                return bad("bad job count \"" + std::string(value) + "\" (1.." +
+                           std::to_string(tools::max_jobs) + ")");
+            }
+        } else {
+            words.push_back(argv[i]);
+        }
+    }
+    if (!r.source.empty()) {
+        if (words.empty() && r.out_file.empty()) return std::nullopt;
+        return tools::bad_usage(usage);
+    }
+    if (words.size() != 1 && words.size() != 3 && words.size() != 4) return tools::bad_usage(usage);
+    r.data = words[0];
+    if (words.size() >= 3 && (!parse(words[1], 1, 9999, r.first) || !parse(words[2], r.first, 9999, r.last) ||
+                              (words.size() == 4 && !parse(words[3], 1, 9999, r.step))))
+        return bad("bad range (1 <= FIRST <= LAST <= 9999, STEP >= 1)");
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    long first = 1, last = 100, step = 1;
-    std::string out_file;
-    if (argc == 3 && std::string(argv[1]) == "--source") return check_source(argv[2]);
-    if (argc == 4 && std::string(argv[2]) == "--out") {
-        out_file = argv[3];
-        argc = 2;
-    }
-    if (argc != 2 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: check_worlds DATA [--out FILE] | DATA FIRST LAST [STEP] | --source FILE\n");
-        return 2;
-    }
-    if (argc >= 4 && (!parse(argv[2], 1, 9999, first) || !parse(argv[3], first, 9999, last) ||
-                      (argc == 5 && !parse(argv[4], 1, 9999, step)))) {
-        std::fprintf(stderr, "check_worlds: bad range (1 <= FIRST <= LAST <= 9999, STEP >= 1)\n");
-        return 2;
-    }
+    if (auto code = tools::take_help(argc, argv, usage, {{"--out", 1}, {"--source", 1}, {"--jobs", 1}}))
+        return *code;
+    Request r;
+    if (auto code = parse_request(argc, argv, r)) return *code;
+    if (!r.source.empty()) return check_source(r.source.c_str());
     std::string error;
-    if (!worlds::use_world_files_in(argv[1], error)) {
-        std::fprintf(stderr, "check_worlds: %s\n", error.c_str());
-        return 2;
-    }
+    if (!worlds::use_world_files_in(r.data, error)) return bad(error);
     std::string table = header;
     bool failed = false;
     std::vector<double> scores;
-    for (long n = first; n <= last; n += step) {
-        if (!worlds::build_world(uint16_t(n), error)) {
-            std::fprintf(stderr, "world %ld: %s\n", n, error.c_str());
-            failed = true;
-            continue;
-        }
-        const worlds::WorldProof p = worlds::prove_world();
-        table += table_line(n, p);
-        if (p.solved) scores.push_back(p.difficulty);
-        if (n <= 100) {
-            if (!p.solved) std::fprintf(stderr, "world %ld is not solved: %s\n", n, p.problem.c_str());
-            for (const std::string& s : p.start_problems) std::fprintf(stderr, "world %ld: unsafe start: %s\n", n, s.c_str());
-            failed |= !p.solved || !p.start_safe();
-        }
-    }
+    const size_t count = size_t((r.last - r.first) / r.step + 1);
+    size_t taken = 0;
+    const bool done = tools::run_in_workers(
+        count, r.jobs, [&](size_t i) { return encoded(check_world(r.first + long(i) * r.step)); },
+        [&](size_t, std::string& result) {
+            const WorldOutcome o = decoded(result);
+            table += o.line;
+            if (o.solved) scores.push_back(o.difficulty);
+            std::fputs(o.messages.c_str(), stderr);
+            failed |= o.failed;
+            ++taken;
+        },
+        error);
+    if (!done)
+        return bad(error + " before world " + std::to_string(r.first + long(taken) * r.step) + " was proved");
     if (!scores.empty()) {
         std::sort(scores.begin(), scores.end());
         auto at = [&](double q) { return scores[size_t(q * double(scores.size() - 1) + 0.5)]; };
@@ -131,15 +228,12 @@ int main(int argc, char** argv) {
                       scores.size(), scores.front(), at(0.25), at(0.5), at(0.75), scores.back());
         table += line;
     }
-    if (out_file.empty()) {
+    if (r.out_file.empty()) {
         std::fputs(table.c_str(), stdout);
     } else if (!failed) {
-        std::ofstream out(out_file, std::ios::trunc);
-        out << table;
-        if (!out.flush()) {
-            std::fprintf(stderr, "check_worlds: cannot write %s\n", out_file.c_str());
-            return 2;
-        }
+        if (!tools::write_file(
+                r.out_file, std::span(reinterpret_cast<const uint8_t*>(table.data()), table.size()), error))
+            return bad(error);
     }
     return failed ? 1 : 0;
 }

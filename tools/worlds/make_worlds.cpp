@@ -11,19 +11,34 @@
 //   make_worlds land FILE            prints the world of one source as the game builds
 //                                    it, a character a cell, for placing objects
 //
-// Exit code 0, 1 when something is wrong (said on stderr), 2 for bad arguments.
+// Exit code 0, 1 when something is wrong (said on stderr), 2 for bad
+// arguments or a data file that cannot be read or written.
 #include <cstdio>
 #include <string>
 
 #include "play/play_state.h"
+#include "tools/common/tool_args.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_source.h"
 #include "world/world_map.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: make_worlds write|check SOURCES DATA | make_worlds land FILE\n");
+const tools::ToolUsage usage{
+    "make_worlds", "make_worlds write|check SOURCES DATA | make_worlds land FILE",
+    "  make_worlds write SOURCES DATA   writes DATA/F.BIN and DATA/G.BIN from the world sources in\n"
+    "                                   SOURCES, keeping the best world a G.BIN there holds; refuses\n"
+    "                                   worlds that break the game's limits\n"
+    "  make_worlds check SOURCES DATA   reads them back: sizes, limits, every record and picture its\n"
+    "                                   source's, and every world as the game builds it matching its source\n"
+    "  make_worlds land FILE            prints the world of one source as the game builds it, a character\n"
+    "                                   a cell, for placing objects\n"
+    "\n"
+    "Exit code 0; 1 when something is wrong (each fault on stderr); 2 for bad arguments or a data\n"
+    "file that cannot be read or written (one line with the file and the reason).\n"};
+
+int fail(const std::string& error) {
+    std::fprintf(stderr, "make_worlds: %s\n", error.c_str());
     return 2;
 }
 
@@ -82,23 +97,26 @@ int print_land(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto code = tools::take_help(argc, argv, usage)) return *code;
     if (argc == 3 && std::string(argv[1]) == "land") return print_land(argv[2]);
-    if (argc != 4) return usage();
+    if (argc != 4) return tools::bad_usage(usage);
     const std::string command = argv[1];
     const std::filesystem::path sources = argv[2], data = argv[3];
-    if (command != "write" && command != "check") return usage();
+    if (command != "write" && command != "check") return tools::bad_usage(usage);
 
     std::vector<worlds::WorldDesign> designs;
     std::vector<std::string> problems;
     if (!worlds::read_world_sources(sources, designs, problems)) return report(problems);
-    if (command == "write") {
-        worlds::write_world_files(designs, data, problems);
-        return report(problems);
-    }
-    problems = worlds::check_world_files(designs, data);
-    if (!problems.empty()) return report(problems);
     std::string error;
-    if (!worlds::use_world_files_in(data, error)) return report({error});
+    if (command == "write") {
+        if (worlds::write_world_files(designs, data, problems, error)) return 0;
+        return error.empty() ? report(problems) : fail(error);
+    }
+    worlds::WorldFileImages files;
+    if (!worlds::read_world_files(data, files, error)) return fail(error);
+    problems = worlds::check_world_files(designs, files);
+    if (!problems.empty()) return report(problems);
+    worlds::use_world_files(std::move(files.records), std::move(files.progress));
     for (const worlds::WorldDesign& d : designs) {
         if (!worlds::build_world(uint16_t(d.number), error)) {
             problems.push_back(error);

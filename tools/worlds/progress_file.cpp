@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "tools/tables/table_formulas.h"
+#include "tools/common/tool_files.h"
 
 namespace worlds {
-
-using tables::read_file;
-using tables::write_file;
 
 std::vector<uint8_t> progress_file_bytes(std::span<const LandBitmap, land_bitmap_count> bitmaps,
                                          uint16_t best_world) {
@@ -22,7 +19,7 @@ std::vector<uint8_t> progress_file_bytes(std::span<const LandBitmap, land_bitmap
 bool write_progress_file(const std::filesystem::path& path,
                          std::span<const LandBitmap, land_bitmap_count> bitmaps,
                          uint16_t best_world, std::string& error) {
-    return write_file(path, progress_file_bytes(bitmaps, best_world), error);
+    return tools::write_file(path, progress_file_bytes(bitmaps, best_world), error);
 }
 
 std::vector<std::string> check_progress_bytes(std::span<const uint8_t> bytes) {
@@ -38,16 +35,10 @@ std::vector<std::string> check_progress_bytes(std::span<const uint8_t> bytes) {
     return problems;
 }
 
-std::vector<std::string> check_progress_file(const std::filesystem::path& path) {
-    std::vector<uint8_t> bytes;
-    if (!read_file(path, bytes)) return {"G.BIN: cannot read"};
-    return check_progress_bytes(bytes);
-}
-
 uint16_t kept_best_world(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes;
-    if (!std::filesystem::exists(path) || !read_file(path, bytes) || !check_progress_bytes(bytes).empty())
-        return 1;
+    std::string error;
+    if (!tools::read_file(path, bytes, error) || !check_progress_bytes(bytes).empty()) return 1;
     return uint16_t(bytes[progress_word_offset] | bytes[progress_word_offset + 1] << 8);
 }
 

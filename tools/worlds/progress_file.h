@@ -29,7 +29,6 @@ bool write_progress_file(const std::filesystem::path& path,
 
 // What is wrong with a G.BIN image: its size and a best_world outside 1..9999.
 std::vector<std::string> check_progress_bytes(std::span<const uint8_t> bytes);
-std::vector<std::string> check_progress_file(const std::filesystem::path& path);
 
 // The best world a player has reached in the G.BIN at `path`, or 1 when
 // there is no sound file there: a rebuild of the data keeps the progress.

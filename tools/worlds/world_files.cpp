@@ -5,7 +5,7 @@
 #include <set>
 
 #include "play/play_state.h"
-#include "tools/tables/table_formulas.h"
+#include "tools/common/tool_files.h"
 #include "tools/worlds/progress_file.h"
 #include "world/create_world.h"
 #include "world/stored_world.h"
@@ -39,6 +39,14 @@ std::vector<uint8_t> progress_file_image(const std::vector<WorldDesign>& designs
 
 bool write_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder,
                        std::vector<std::string>& problems) {
+    std::string error;
+    if (write_world_files(designs, folder, problems, error)) return true;
+    if (!error.empty()) problems.push_back(error);
+    return false;
+}
+
+bool write_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder,
+                       std::vector<std::string>& problems, std::string& error) {
     std::set<int> numbers;
     for (const WorldDesign& d : designs) {
         std::vector<std::string> p = design_problems(d);
@@ -48,25 +56,24 @@ bool write_world_files(const std::vector<WorldDesign>& designs, const std::files
     if (numbers.size() != size_t(stored_world_count) || *numbers.begin() != 1 || *numbers.rbegin() != stored_world_count)
         problems.push_back("the designs are not worlds 1 to 100, each once");
     if (!problems.empty()) return false;
-    std::string error;
     const std::filesystem::path g = folder / "G.BIN";
-    if (!tables::write_file(folder / "F.BIN", record_file_bytes(designs), error) ||
-        !write_progress_file(g, bitmaps_of(designs), kept_best_world(g), error)) {
-        problems.push_back(error);
-        return false;
-    }
-    return true;
+    return tools::write_file(folder / "F.BIN", record_file_bytes(designs), error) &&
+           write_progress_file(g, bitmaps_of(designs), kept_best_world(g), error);
 }
 
-std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder) {
-    std::vector<std::string> problems;
-    std::vector<uint8_t> f, g;
-    if (!tables::read_file(folder / "F.BIN", f)) return {"F.BIN: cannot read"};
+bool read_world_files(const std::filesystem::path& folder, WorldFileImages& files, std::string& error) {
+    return tools::read_file(folder / "F.BIN", files.records, error) &&
+           tools::read_file(folder / "G.BIN", files.progress, error);
+}
+
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const WorldFileImages& files) {
+    const std::vector<uint8_t>& f = files.records;
+    const std::vector<uint8_t>& g = files.progress;
     if (f.size() != record_file_size)
         return {"F.BIN: size " + std::to_string(f.size()) + ", expected " + std::to_string(record_file_size)};
-    problems = check_progress_file(folder / "G.BIN");
+    std::vector<std::string> problems = check_progress_bytes(g);
     if (!problems.empty()) return problems;
-    tables::read_file(folder / "G.BIN", g);
     for (int n = 1; n <= stored_world_count; ++n) {
         const uint8_t* record = f.data() + size_t(n - 1) * world_record_bytes;
         if (const char* fault = world_record_fault(record))
@@ -82,6 +89,14 @@ std::vector<std::string> check_world_files(const std::vector<WorldDesign>& desig
                                std::to_string(d.number));
     }
     return problems;
+}
+
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const std::filesystem::path& folder) {
+    WorldFileImages files;
+    std::string error;
+    if (!read_world_files(folder, files, error)) return {error};
+    return check_world_files(designs, files);
 }
 
 namespace {
@@ -110,16 +125,18 @@ void use_world_files(std::vector<uint8_t> f, std::vector<uint8_t> g) {
 }
 
 bool use_world_files_in(const std::filesystem::path& folder, std::string& error) {
-    std::vector<uint8_t> f, g;
-    if (!tables::read_file(folder / "F.BIN", f) || f.size() < record_file_size) {
-        error = (folder / "F.BIN").string() + " is missing or short";
+    WorldFileImages files;
+    if (!read_world_files(folder, files, error)) return false;
+    auto short_file = [&](const char* name, size_t size, size_t needed, const char* what) {
+        error = (folder / name).string() + ": " + std::to_string(size) + " bytes, less than the " +
+                std::to_string(needed) + " of " + what;
         return false;
-    }
-    if (!tables::read_file(folder / "G.BIN", g) || g.size() < progress_word_offset) {
-        error = (folder / "G.BIN").string() + " is missing or short";
-        return false;
-    }
-    use_world_files(std::move(f), std::move(g));
+    };
+    if (files.records.size() < record_file_size)
+        return short_file("F.BIN", files.records.size(), record_file_size, "100 world records");
+    if (files.progress.size() < progress_word_offset)
+        return short_file("G.BIN", files.progress.size(), progress_word_offset, "20 land bitmaps");
+    use_world_files(std::move(files.records), std::move(files.progress));
     return true;
 }
 

@@ -24,17 +24,33 @@ std::vector<uint8_t> progress_file_image(const std::vector<WorldDesign>& designs
 // of which any breaks the game's limits.
 bool write_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder,
                        std::vector<std::string>& problems);
+// The same, with a file that cannot be written apart in `error` (the file
+// and the system's reason) and `problems` left to the designs.
+bool write_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder,
+                       std::vector<std::string>& problems, std::string& error);
 
-// Reads F.BIN and G.BIN of `folder` back: their sizes, every record's
+// F.BIN and G.BIN as read from a data folder.
+struct WorldFileImages {
+    std::vector<uint8_t> records;   // F.BIN
+    std::vector<uint8_t> progress;  // G.BIN
+};
+// False, with the file and the system's reason, when one cannot be read.
+bool read_world_files(const std::filesystem::path& folder, WorldFileImages& files, std::string& error);
+
+// What is wrong with the files read back: their sizes, every record's
 // limits, best_world, and that every record and bitmap is the one its
 // source gives.
+std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs,
+                                           const WorldFileImages& files);
+// Both, from a data folder: a file that cannot be read is the one problem.
 std::vector<std::string> check_world_files(const std::vector<WorldDesign>& designs, const std::filesystem::path& folder);
 
 // From now on create_world builds worlds 1..100 from these images (F.BIN
 // whole, G.BIN at least its bitmaps).
 void use_world_files(std::vector<uint8_t> record_file, std::vector<uint8_t> progress_file);
-// The same, read from a data folder; false with a message when a file is
-// missing or short.
+// The same, read from a data folder; false, with the file and what is
+// wrong ("wd/F.BIN: Is a directory", "... 100 bytes, less than ..."), when
+// a file cannot be read or is too short.
 bool use_world_files_in(const std::filesystem::path& folder, std::string& error);
 
 // False, with the record's fault, when world n (1..100) has a damaged

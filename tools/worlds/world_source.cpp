@@ -1,9 +1,10 @@
 #include "tools/worlds/world_source.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "tools/common/tool_files.h"
 
 namespace worlds {
 
@@ -248,14 +249,13 @@ bool parse_world_source(const std::string& text, const std::string& file, WorldD
 }
 
 bool read_world_source(const std::filesystem::path& path, WorldDesign& design, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path.string() + ": cannot read");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!tools::read_file(path, bytes, error)) {
+        errors.push_back(error);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_world_source(text.str(), path.string(), design, errors);
+    return parse_world_source(std::string(bytes.begin(), bytes.end()), path.string(), design, errors);
 }
 
 std::filesystem::path world_source_path(const std::filesystem::path& folder, int n) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tools/tables/table_formulas.h"
+#include "tools/common/tool_files.h"
 #include "tools/worlds/world_files.h"
 
 namespace worlds {
@@ -243,10 +243,10 @@ TEST(WorldFiles, WriteRefusesAndCheckFinds) {
     // Spoil one record byte, then one bitmap byte, then the best world.
     auto spoil = [&](const char* file, size_t at, uint8_t value) {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(tables::read_file(dir / file, bytes));
-        bytes[at] = value;
         std::string error;
-        ASSERT_TRUE(tables::write_file(dir / file, bytes, error));
+        ASSERT_TRUE(tools::read_file(dir / file, bytes, error)) << error;
+        bytes[at] = value;
+        ASSERT_TRUE(tools::write_file(dir / file, bytes, error)) << error;
     };
     spoil("F.BIN", 2 * 512 + 0x39, uint8_t(designs[2].energy + 1));
     EXPECT_TRUE(mentions(check_world_files(designs, dir), "F.BIN: the record of world 3 is not its source's"));
