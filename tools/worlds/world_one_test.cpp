@@ -59,7 +59,7 @@ TEST(WorldOne, ANewcomerSolvesItWithTheKeysAloneAndNoJourneyBeforeTheStones) {
     const fs::path data = make_data_folder("world_one");
     int frames_before_stones = 0, frames_away = 0, most_stones = 0;
     run(game_main, newcomer_script, data, [&](pc::Machine&) {
-        if (world.world_number != 1 || world.stone_count == 0 || flow.game_result != 0) return;
+        if (world.world_number != 1 || world.stone_count == 0 || flow.game_result != GameResult::playing) return;
         most_stones = std::max<int>(most_stones, play.stones_activated);
         if (play.stones_activated == world.stone_count) return;
         ++frames_before_stones;

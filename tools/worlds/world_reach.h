@@ -22,13 +22,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/screen_geometry.h"
+
 namespace worlds {
 
-// The pointer's range as the timer tick keeps it, less the two columns at
-// its ends: a pointer held there turns the view on every pass, so a player
-// cannot rest it on a cell.
-constexpr int aim_first_x = 36, aim_last_x = 283;
-constexpr int aim_first_y = 132, aim_last_y = 178;
+// The pointer's range, less the two columns at its ends: a pointer held
+// there turns the view on every pass, so a player cannot rest it on a cell.
+constexpr int aim_first_x = pointer_min_x + 1, aim_last_x = pointer_max_x - 1;
+constexpr int aim_first_y = pointer_min_y, aim_last_y = pointer_max_y;
 
 // Rows and columns from the player's cell that the pointer can reach at all
 // (row_distance[49], the farthest ground row the pointer is on, is 12 cells).
