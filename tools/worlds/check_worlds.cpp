@@ -25,6 +25,7 @@
 #include "tools/common/worker_pool.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_proof.h"
+#include "tools/worlds/world_reach.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     if (!r.source.empty()) return check_source(r.source.c_str());
     std::string error;
     if (!worlds::use_world_files_in(r.data, error)) return bad(error);
+    worlds::pointer_reach();  // built once here, so that every worker starts with it
     std::string table = header;
     bool failed = false;
     std::vector<double> scores;
