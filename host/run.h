@@ -69,7 +69,7 @@ struct OptionsParse {
 };
 
 // Where run() looks for the data unless told otherwise: beside an installed
-// program (<its folder>/../share/kestralunde), else the build's data folder.
+// program (<its folder>/../share/games/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 OptionsParse parse_options(int argc, char** argv);
 // The first step of every run: the options parsed into `options`, or the

@@ -7,8 +7,9 @@
 //   world_info --ticks T N       N after T world ticks, with the tick fields
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //
-// Worlds 1..100 are built from F.BIN and G.BIN of the build's data folder,
-// or of the folder given first as --data DIR.
+// Worlds 1..100 are built from F.BIN and G.BIN of the data folder the game
+// would use (beside an installed program, else the build's), or of the
+// folder given first as --data DIR.
 //
 // A bad argument or a world that cannot be built: one line on stderr, exit 2.
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "host/run.h"
 #include "map_picture.h"
 #include "tools/worlds/world_files.h"
 #include "world/create_world.h"
@@ -82,7 +84,7 @@ void create(uint16_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path data = KL_DATA_DIR;
+    std::filesystem::path data = host::default_data_folder();
     if (argc >= 3 && std::strcmp(argv[1], "--data") == 0) {
         data = argv[2];
         argv += 2;
