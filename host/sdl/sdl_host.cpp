@@ -17,6 +17,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/layout.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_display.h"
 #include "host/user_folders.h"
 
@@ -184,6 +185,7 @@ bool SdlHost::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+    set_window_icon(window_);
     x11_ = X11Display::of(window_);
     open_sound();
     return true;
