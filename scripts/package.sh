@@ -12,6 +12,7 @@ build=${PACKAGE_BUILD_DIR:-$here/build-package}
 # CMake takes the flags from the environment when it first configures;
 # every hardening Debian knows (also bindnow).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cd "$here"  # (the flags map the source tree's paths to relative ones)
 export CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
