@@ -58,6 +58,10 @@ desktop-file-validate /usr/share/applications/play_ega.desktop /usr/share/applic
 metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$scratch/files") || fail "the package has no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
   { cat "$scratch/appstream.log" >&2; fail "appstreamcli found faults in $metainfo"; }
+# ... and with the menu entries and icons it names, as the package holds them.
+dpkg-deb -x "$deb" "$scratch/root"
+appstreamcli validate-tree --no-net "$scratch/root" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log" >&2; fail "appstreamcli found faults in the package's tree"; }
 # The same description as a build that publishes its screenshots writes it.
 cmake "-DIN=$here/packaging/kestralunde.metainfo.xml.in" "-DOUT=$scratch/shots.metainfo.xml" -DID=test.kestralunde.Test \
   -DVERSION=1.0 -DRELEASE_DATE=2027-01-02 -DLICENSE=LicenseRef-proprietary -DICON=kestralunde \
