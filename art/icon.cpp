@@ -32,6 +32,7 @@ Shape shape(int colour, Outline o) { return Shape{{std::move(o)}, colour}; }
 // black edge).
 Outline obelisk_outline(double grow) {
     const double x = obelisk_x;
+    // clang-format off: one corner a line, from the tip round to the right
     return {{x, 20 - grow * 1.6},
             {x + 12 + grow, 44},
             {x + 12 + grow, 46},
@@ -47,6 +48,7 @@ Outline obelisk_outline(double grow) {
             {x - 16 - grow, 136},
             {x - 12 - grow, 46},
             {x - 12 - grow, 44}};
+    // clang-format on
 }
 
 // The hill of the obelisk's island: its crest from the left edge to where
@@ -75,7 +77,7 @@ pictures::Drawing icon_drawing() {
     // The sky in bands, night above and the sunset low down; each band
     // goes down to the horizon, so that no seam shows between two.
     s.push_back(shape(black, pictures::rectangle(0, 0, 256, horizon)));
-    const double stars[][3] = {{30, 34, 3}, {58, 20, 2}, {126, 30, 3}, {168, 18, 2}, {204, 40, 3},
+    const double stars[][3] = {{30, 34, 3},  {58, 20, 2},  {126, 30, 3}, {168, 18, 2}, {204, 40, 3},
                                {226, 22, 2}, {150, 56, 2}, {190, 66, 2}, {112, 62, 2}, {30, 64, 2}};
     for (const auto& st : stars)
         s.push_back(shape(st[2] > 2 ? white : light_grey,
@@ -87,18 +89,20 @@ pictures::Drawing icon_drawing() {
     // The sun, half set, its lower half cut by bars of the sky.
     const double sun_top = horizon - sun_r;
     const double bands[][2] = {{sun_top, 140}, {144, 152}, {156, 162}, {165, 169}};
-    for (const auto& b : bands) s.push_back(shape(yellow, pictures::circle_band(sun_x, horizon, sun_r, b[0], b[1])));
-    s.push_back(shape(white, pictures::circle_band(sun_x, horizon, sun_r * 0.55, horizon - sun_r * 0.55, 140)));
+    for (const auto& b : bands)
+        s.push_back(shape(yellow, pictures::circle_band(sun_x, horizon, sun_r, b[0], b[1])));
+    s.push_back(
+        shape(white, pictures::circle_band(sun_x, horizon, sun_r * 0.55, horizon - sun_r * 0.55, 140)));
 
     // The sea, lighter at the horizon, and the sun's path across it.
     s.push_back(shape(blue, pictures::rectangle(0, horizon, 256, 256)));
     s.push_back(shape(light_blue, pictures::rectangle(0, horizon, 256, horizon + 4)));
-    const double glints[][3] = {{176, 2}, {184, 2}, {194, 2}, {206, 3}, {220, 3}, {234, 4}};
+    const double glints[][2] = {{176, 2}, {184, 2}, {194, 2}, {206, 3}, {220, 3}, {234, 4}};
     for (int i = 0; i < 6; ++i) {
         const double y = glints[i][0], half = 40 - i * 5;
-        s.push_back(shape(i < 2 ? white : yellow,
-                          pictures::rectangle(sun_x - half + (i % 2) * 6, y, sun_x + half - (i % 2) * 6,
-                                              y + glints[i][1])));
+        s.push_back(
+            shape(i < 2 ? white : yellow, pictures::rectangle(sun_x - half + (i % 2) * 6, y,
+                                                              sun_x + half - (i % 2) * 6, y + glints[i][1])));
     }
 
     // The island: green land with a rim of sand at the water, and the
@@ -122,12 +126,13 @@ pictures::Drawing icon_drawing() {
     s.push_back(shape(black, pictures::rectangle(x - 26, 145, x + 26, 147)));
     s.push_back(shape(light_magenta, {{x, 62}, {x + 6, 70}, {x, 78}, {x - 6, 70}}));
     for (double y : {96.0, 116.0})
-        s.push_back(shape(light_cyan, {{x - 3, y}, {x + 3, y + 5}, {x - 3, y + 10}, {x - 3, y + 7},
-                                       {x, y + 5}, {x - 3, y + 3}}));
+        s.push_back(
+            shape(light_cyan,
+                  {{x - 3, y}, {x + 3, y + 5}, {x - 3, y + 10}, {x - 3, y + 7}, {x, y + 5}, {x - 3, y + 3}}));
 
     // The tile's dark edge.
     d.on_top.push_back(Shape{{d.clip, pictures::rounded_rectangle(tile_from + 4, tile_from + 4, tile_to - 4,
-                                                                   tile_to - 4, tile_radius - 4)},
+                                                                  tile_to - 4, tile_radius - 4)},
                              black});
     return d;
 }

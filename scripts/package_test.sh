@@ -63,7 +63,8 @@ dpkg-deb -x "$deb" "$scratch/root"
 appstreamcli validate-tree --no-net "$scratch/root" >"$scratch/appstream.log" 2>&1 ||
   { cat "$scratch/appstream.log" >&2; fail "appstreamcli found faults in the package's tree"; }
 # The same description as a build that publishes its screenshots writes it.
-cmake "-DIN=$here/packaging/kestralunde.metainfo.xml.in" "-DOUT=$scratch/shots.metainfo.xml" -DID=test.kestralunde.Test \
+cmake "-DIN=$here/packaging/kestralunde.metainfo.xml.in" "-DOUT=$scratch/shots.metainfo.xml" \
+  -DID=test.kestralunde.Test \
   -DVERSION=1.0 -DRELEASE_DATE=2027-01-02 -DLICENSE=LicenseRef-proprietary -DICON=kestralunde \
   "-DPICTURES=$here/docs/pictures" -DSCREENSHOT_URL=https://example.org/kestralunde/ \
   -P "$here/packaging/write_metainfo.cmake"
@@ -109,7 +110,8 @@ SCRIPT
 # aside meanwhile, so that they can only have read the installed data.
 mkdir "$scratch/build_shots"
 for name in play_ega play_cga; do
-  (cd "$scratch/build_shots" && "$build/programs/$name" --headless "$player/entry.txt" && mv entry.png "$name.png") ||
+  (cd "$scratch/build_shots" && "$build/programs/$name" --headless "$player/entry.txt" &&
+    mv entry.png "$name.png") ||
     fail "the build's $name ended with code $?"
 done
 info=$("$build/tools/world_info/world_info" 3)
@@ -129,7 +131,8 @@ $sudo install -m 755 "$build/programs/install_test_probe" /usr/games/install_tes
 best=$(od -An -tu2 -j40960 -N2 /usr/share/games/kestralunde/G.BIN | tr -d ' ')
 for expected in $((best + 1)) $((best + 2)); do
   said=$(play /usr/games/install_test_probe) || fail "the probe ended with code $?"
-  [ "${said%$'\r'}" = "saved best world $expected" ] || fail "the probe said \"$said\", not \"saved best world $expected\""
+  [ "${said%$'\r'}" = "saved best world $expected" ] ||
+    fail "the probe said \"$said\", not \"saved best world $expected\""
 done
 $sudo rm /usr/games/install_test_probe
 [ -s "$player/data/kestralunde/G.BIN" ] || fail "the save left no G.BIN in the player's data folder"

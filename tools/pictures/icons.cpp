@@ -64,12 +64,13 @@ Icon make_icon(const art::Library& lib, const Drawing& drawing, int size) {
 }
 
 std::string window_icon_source(const Icon& icon) {
-    std::string s = "// Made by make_icons from the artwork (art/): the game's icon at " + std::to_string(icon.size) +
-                    " x " + std::to_string(icon.size) +
+    std::string s = "// Made by make_icons from the artwork (art/): the game's icon at " +
+                    std::to_string(icon.size) + " x " + std::to_string(icon.size) +
                     " pixels, for the window.\n#pragma once\n\n#include <cstdint>\n\nnamespace host {\n\n"
                     "inline constexpr int window_icon_size = " +
                     std::to_string(icon.size) + ";\n// 0xAARRGGBB, row after row\n" +
-                    "inline constexpr uint32_t window_icon_pixels[" + std::to_string(icon.pixels.size()) + "] = {";
+                    "inline constexpr uint32_t window_icon_pixels[" + std::to_string(icon.pixels.size()) +
+                    "] = {";
     for (size_t i = 0; i < icon.pixels.size(); ++i) {
         char word[16];
         std::snprintf(word, sizeof word, "0x%08x,", unsigned(icon.pixels[i]));
@@ -78,7 +79,8 @@ std::string window_icon_source(const Icon& icon) {
     return s + "\n};\n\n}  // namespace host\n";
 }
 
-void write_icons(const art::Library& lib, const Drawing& drawing, const std::string& out, const std::string& name) {
+void write_icons(const art::Library& lib, const Drawing& drawing, const std::string& out,
+                 const std::string& name) {
     const fs::path root = fs::path(out) / "hicolor";
     std::error_code ec;
     for (int size : icon_sizes) {
@@ -89,7 +91,8 @@ void write_icons(const art::Library& lib, const Drawing& drawing, const std::str
         std::string error;
         if (!host::write_png_with_alpha(file, icon.pixels.data(), size, size, error))
             throw std::runtime_error("cannot write " + file.string() + ": " + error);
-        if (size == window_icon_size) write_text(fs::path(out) / "window_icon_pixels.h", window_icon_source(icon));
+        if (size == window_icon_size)
+            write_text(fs::path(out) / "window_icon_pixels.h", window_icon_source(icon));
     }
     const fs::path scalable = root / "scalable" / "apps";
     fs::create_directories(scalable, ec);
@@ -114,7 +117,8 @@ std::vector<uint32_t> icon_sheet(const std::vector<Icon>& icons, int& width, int
                 for (int py = 0; py < band && py < 256; ++py)
                     for (int px = 0; px < std::max(icon.size, enlarged); ++px) {
                         uint32_t c = ground;
-                        if (px < side && py < side && scale > 0) c = over(icon.pixels[size_t((py / scale) * icon.size + px / scale)], ground);
+                        if (px < side && py < side && scale > 0)
+                            c = over(icon.pixels[size_t((py / scale) * icon.size + px / scale)], ground);
                         sheet[size_t(y + py) * size_t(width) + size_t(x + px)] = c;
                     }
                 y += band + gap;

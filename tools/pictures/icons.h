@@ -38,7 +38,8 @@ std::string window_icon_source(const Icon& icon);
 // Writes, under `out`: hicolor/NxN/apps/NAME.png for every size,
 // hicolor/scalable/apps/NAME.svg, and window_icon_pixels.h. Throws
 // std::runtime_error naming the file that cannot be written.
-void write_icons(const art::Library& lib, const Drawing& drawing, const std::string& out, const std::string& name);
+void write_icons(const art::Library& lib, const Drawing& drawing, const std::string& out,
+                 const std::string& name);
 
 // Every size side by side at its own size and enlarged to 256, on a light
 // and on a dark ground, to look at.

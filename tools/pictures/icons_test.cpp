@@ -65,11 +65,20 @@ TEST(VectorDrawing, EachPixelShowsHowMuchOfItTheShapesCover) {
         {"a hole cut by an inner outline", {4, {}, {Shape{{frame[0], frame[1]}, 1}}, {}}, 1, 1, 0, 0},
         {"the frame round the hole", {4, {}, {Shape{{frame[0], frame[1]}, 1}}, {}}, 0, 2, 255, 255},
         {"the later shape on top", {4, {}, {Shape{{whole}, 1}, Shape{{whole}, 2}}, {}}, 3, 0, 255, 255},
-        {"half covered over black: grey", {4, {}, {Shape{{whole}, 0}, Shape{{left_half_of_column_1}, 1}}, {}},
-         1, 0, 255, 128},
+        {"half covered over black: grey",
+         {4, {}, {Shape{{whole}, 0}, Shape{{left_half_of_column_1}, 1}}, {}},
+         1,
+         0,
+         255,
+         128},
         {"outside the clip", {4, pictures::rectangle(0, 0, 2, 4), {Shape{{whole}, 1}}, {}}, 3, 1, 0, 0},
         {"inside the clip", {4, pictures::rectangle(0, 0, 2, 4), {Shape{{whole}, 1}}, {}}, 1, 1, 255, 255},
-        {"on top: not clipped", {4, pictures::rectangle(0, 0, 2, 4), {}, {Shape{{whole}, 2}}}, 3, 1, 255, 255},
+        {"on top: not clipped",
+         {4, pictures::rectangle(0, 0, 2, 4), {}, {Shape{{whole}, 2}}},
+         3,
+         1,
+         255,
+         255},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> px = pictures::draw_pixels(c.drawing, 4, test_colours);
@@ -102,7 +111,8 @@ TEST(VectorDrawing, ThePixelsAddUpToTheShapesArea) {
             double covered = 0;
             for (uint32_t p : px) covered += alpha(p) / 255.0;
             const double scale = pixels / 16.0;
-            EXPECT_NEAR(covered, c.area * scale * scale, 0.01 * c.area * scale * scale) << c.what << " at " << pixels;
+            EXPECT_NEAR(covered, c.area * scale * scale, 0.01 * c.area * scale * scale)
+                << c.what << " at " << pixels;
         }
 }
 
@@ -120,8 +130,9 @@ TEST(VectorDrawing, TheSvgShowsWhatThePixelsShow) {
     std::ofstream(dir.path / "icon.svg") << pictures::svg_document(icon, colours);
     for (int size : {48, 256}) {
         const fs::path png = dir.path / ("icon" + std::to_string(size) + ".png");
-        const std::string command = "rsvg-convert -w " + std::to_string(size) + " -h " + std::to_string(size) +
-                                    " -o '" + png.string() + "' '" + (dir.path / "icon.svg").string() + "'";
+        const std::string command = "rsvg-convert -w " + std::to_string(size) + " -h " +
+                                    std::to_string(size) + " -o '" + png.string() + "' '" +
+                                    (dir.path / "icon.svg").string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::vector<uint32_t> theirs;
         int w = 0, h = 0;
@@ -138,7 +149,8 @@ TEST(VectorDrawing, TheSvgShowsWhatThePixelsShow) {
         double total = 0;
         for (size_t i = 0; i < ours.size(); ++i) {
             double most = std::abs(alpha(ours[i]) - alpha(theirs[i]));
-            for (int shift : {0, 8, 16}) most = std::max(most, std::abs(on_grey(ours[i], shift) - on_grey(theirs[i], shift)));
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(on_grey(ours[i], shift) - on_grey(theirs[i], shift)));
             total += most;
             if (most > 64) ++far_apart;
         }
@@ -174,8 +186,10 @@ TEST(Icons, TheSmallSizesAreTheHandDrawnMaps) {
         ASSERT_EQ(icon.pixels.size(), size_t(size * size));
         const std::string name = "icon_" + std::to_string(size);
         EXPECT_EQ(icon.by_hand, lib.pictures.count(name) == 1) << size;
-        if (icon.by_hand) EXPECT_EQ(icon.pixels, pictures::pixel_map_pixels(lib.picture(name)));
-        else EXPECT_EQ(icon.pixels, pictures::draw_pixels(drawing, size, pictures::ega_screen_rgb()));
+        if (icon.by_hand)
+            EXPECT_EQ(icon.pixels, pictures::pixel_map_pixels(lib.picture(name)));
+        else
+            EXPECT_EQ(icon.pixels, pictures::draw_pixels(drawing, size, pictures::ega_screen_rgb()));
         // the tile's rounded corner is clear, its middle opaque
         EXPECT_EQ(alpha(icon.pixels[0]), 0) << size;
         EXPECT_EQ(alpha(icon.pixels[size_t(size / 2 * size + size / 2)]), 255) << size;
@@ -228,7 +242,8 @@ TEST(Icons, WritesEveryFileOfTheIconTheme) {
         pictures::write_icons(lib, drawing, (dir.path / "blocked").string(), "game");
         ADD_FAILURE() << "wrote icons under a file";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("blocked/hicolor/16x16/apps/game.png"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("blocked/hicolor/16x16/apps/game.png"), std::string::npos)
+            << e.what();
     }
 }
 

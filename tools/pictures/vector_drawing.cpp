@@ -50,7 +50,8 @@ std::vector<float> coverage(const std::vector<Outline>& outlines, double scale, 
     return cover;
 }
 
-void paint_shape(std::vector<Paint>& image, const Shape& shape, double scale, int n, const uint32_t* colours) {
+void paint_shape(std::vector<Paint>& image, const Shape& shape, double scale, int n,
+                 const uint32_t* colours) {
     const std::vector<float> cover = coverage(shape.outlines, scale, n);
     const uint32_t rgb = colours[shape.colour & 15];
     const double r = (rgb >> 16 & 255) / 255.0, g = (rgb >> 8 & 255) / 255.0, b = (rgb & 255) / 255.0;
@@ -113,7 +114,9 @@ std::vector<uint32_t> draw_pixels(const Drawing& drawing, int pixels, const uint
     for (size_t i = 0; i < count; ++i) {
         const Paint& p = image[i];
         const uint32_t a = uint32_t(std::lround(p.a * 255));
-        auto channel = [&](double v) { return a ? uint32_t(std::clamp(std::lround(v / p.a * 255), 0L, 255L)) : 0u; };
+        auto channel = [&](double v) {
+            return a ? uint32_t(std::clamp(std::lround(v / p.a * 255), 0L, 255L)) : 0u;
+        };
         out[i] = a << 24 | channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b);
     }
     return out;
@@ -121,9 +124,10 @@ std::vector<uint32_t> draw_pixels(const Drawing& drawing, int pixels, const uint
 
 std::string svg_document(const Drawing& drawing, const uint32_t* colours) {
     const std::string size = number(drawing.size);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" height=\"" + size +
-                      "\" viewBox=\"0 0 " + size + " " + size + "\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        size + "\" height=\"" + size + "\" viewBox=\"0 0 " + size + " " + size + "\">\n";
     auto shape = [&](const Shape& s, const char* indent) {
         svg += std::string(indent) + "<path fill=\"" + hex_colour(colours[s.colour & 15]) +
                "\" fill-rule=\"evenodd\" d=\"" + path_data(s.outlines) + "\"/>\n";
@@ -140,7 +144,9 @@ std::string svg_document(const Drawing& drawing, const uint32_t* colours) {
     return svg + "</svg>\n";
 }
 
-Outline rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+Outline rectangle(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 Outline rounded_rectangle(double x0, double y0, double x1, double y1, double r) {
     Outline o;
@@ -164,7 +170,7 @@ Outline circle_band(double cx, double cy, double r, double y0, double y1) {
     const double to = std::asin(std::clamp((y1 - cy) / r, -1.0, 1.0));
     const int segments = std::max(2, int(std::ceil((to - from) / (2 * pi) * arc_segments)));
     Outline o;
-    add_arc(o, cx, cy, r, from, to, segments);           // down the right side
+    add_arc(o, cx, cy, r, from, to, segments);            // down the right side
     add_arc(o, cx, cy, r, pi - to, pi - from, segments);  // and up the left
     return o;
 }
