@@ -55,19 +55,21 @@ void on_warning(png_structp, png_const_charp) {}
 // (with `error` set), or -1 for a failure of libpng's own (`error` set).
 // `w` is the caller's: what libpng's callbacks change must not be local to
 // the function that calls setjmp.
-int encode(Writing& w, FILE* f, const uint32_t* pixels, int width, int height, std::string& error) {
+int encode(Writing& w, FILE* f, const uint32_t* pixels, int width, int height, bool alpha, std::string& error) {
     w.file = f;
     // Rows are built before setjmp so that no object with a destructor
     // lives across the longjmp of a libpng error.
-    size_t count = size_t(width) * height;
-    std::vector<png_byte> rgb(count * 3);
+    const size_t count = size_t(width) * height, channels = alpha ? 4 : 3;
+    std::vector<png_byte> bytes(count * channels);
     for (size_t i = 0; i < count; ++i) {
-        rgb[3 * i] = png_byte(pixels[i] >> 16);
-        rgb[3 * i + 1] = png_byte(pixels[i] >> 8);
-        rgb[3 * i + 2] = png_byte(pixels[i]);
+        png_byte* b = &bytes[channels * i];
+        b[0] = png_byte(pixels[i] >> 16);
+        b[1] = png_byte(pixels[i] >> 8);
+        b[2] = png_byte(pixels[i]);
+        if (alpha) b[3] = png_byte(pixels[i] >> 24);
     }
     std::vector<png_bytep> rows(height);
-    for (int y = 0; y < height; ++y) rows[y] = &rgb[size_t(y) * width * 3];
+    for (int y = 0; y < height; ++y) rows[y] = &bytes[size_t(y) * width * channels];
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -82,8 +84,9 @@ int encode(Writing& w, FILE* f, const uint32_t* pixels, int width, int height, s
         return w.error ? w.error : -1;
     }
     png_set_write_fn(png, &w, write_data, flush_data);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -108,19 +111,13 @@ fs::path destination(const fs::path& file) {
     return file;
 }
 
-}  // namespace
-
-bool write_png(const std::filesystem::path& file, const pc::Picture& picture, std::string& error) {
-    return write_png(file, picture.data(), pc::kScreenWidth, pc::kScreenHeight, error);
-}
-
 // A regular file (or none yet) is written whole or not at all: the picture
 // goes to a temporary file beside it, which then takes its name, so that a
 // write that fails (a full disk) leaves the old picture as it was. What is
 // not a regular file (a device such as /dev/full, a pipe) is written in
 // place.
-bool write_png(const std::filesystem::path& file, const uint32_t* pixels, int width, int height,
-               std::string& error) {
+bool write_pixels(const fs::path& file, const uint32_t* pixels, int width, int height, bool alpha,
+                  std::string& error) {
     const fs::path target = destination(file);
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -135,7 +132,7 @@ bool write_png(const std::filesystem::path& file, const uint32_t* pixels, int wi
             return false;
         }
         Writing w;
-        const int e = encode(w, f, pixels, width, height, error);
+        const int e = encode(w, f, pixels, width, height, alpha, error);
         const bool closed = std::fclose(f) == 0;
         if (!e && !closed) error = std::strerror(errno);
         return !e && closed;
@@ -163,7 +160,7 @@ bool write_png(const std::filesystem::path& file, const uint32_t* pixels, int wi
         return false;
     }
     Writing w;
-    int e = encode(w, f, pixels, width, height, error);
+    int e = encode(w, f, pixels, width, height, alpha, error);
     if (std::fclose(f) != 0 && !e) {
         e = errno ? errno : EIO;
         error = std::strerror(e);
@@ -176,24 +173,53 @@ bool write_png(const std::filesystem::path& file, const uint32_t* pixels, int wi
     return e == 0;
 }
 
-bool read_png(const std::filesystem::path& file, std::vector<uint32_t>& pixels, int& width,
-              int& height) {
+// Pixels as 0xRRGGBB, or 0xAARRGGBB with `alpha`.
+bool read_pixels(const fs::path& file, std::vector<uint32_t>& pixels, int& width, int& height, bool alpha) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const size_t channels = alpha ? 4 : 3;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
     }
     width = int(image.width);
     height = int(image.height);
     pixels.resize(size_t(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const png_byte* b = &bytes[channels * i];
+        pixels[i] = uint32_t(alpha ? b[3] : 0) << 24 | uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    }
     return true;
+}
+
+}  // namespace
+
+bool write_png(const std::filesystem::path& file, const pc::Picture& picture, std::string& error) {
+    return write_png(file, picture.data(), pc::kScreenWidth, pc::kScreenHeight, error);
+}
+
+bool write_png(const std::filesystem::path& file, const uint32_t* pixels, int width, int height,
+               std::string& error) {
+    return write_pixels(file, pixels, width, height, false, error);
+}
+
+bool write_png_with_alpha(const std::filesystem::path& file, const uint32_t* pixels, int width, int height,
+                          std::string& error) {
+    return write_pixels(file, pixels, width, height, true, error);
+}
+
+bool read_png(const std::filesystem::path& file, std::vector<uint32_t>& pixels, int& width,
+              int& height) {
+    return read_pixels(file, pixels, width, height, false);
+}
+
+bool read_png_with_alpha(const std::filesystem::path& file, std::vector<uint32_t>& pixels, int& width,
+                         int& height) {
+    return read_pixels(file, pixels, width, height, true);
 }
 
 }  // namespace host

@@ -18,7 +18,7 @@
 namespace host {
 
 // An installed program finds its data relative to its own folder
-// (KL_INSTALLED_DATA, ../share/kestralunde), wherever the install was
+// (KL_INSTALLED_DATA, ../share/games/kestralunde), wherever the install was
 // moved; a program of the build tree has none there and takes the build's.
 std::filesystem::path default_data_folder() {
     namespace fs = std::filesystem;

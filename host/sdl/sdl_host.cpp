@@ -17,6 +17,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/layout.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_display.h"
 #include "host/user_folders.h"
 
@@ -181,6 +182,7 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     note_window();
     if (start.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_window_icon(window_);
     x11_ = X11Display::of(window_);
     open_sound();
     return true;
