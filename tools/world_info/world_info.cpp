@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "host/run.h"
 #include "map_picture.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/worker_pool.h"
@@ -179,7 +180,9 @@ int table(const Request& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto code = tools::take_help(argc, argv, world_info_usage, world_info_usage.options)) return *code;
+    tools::ToolUsage usage = world_info_usage;
+    usage.notes += host::see_also("world_info");
+    if (auto code = tools::take_help(argc, argv, usage, usage.options)) return *code;
     Request r;
     if (auto code = parse_request(argc, argv, r)) return *code;
     worlds::use_world_files_in(r.data, stored_worlds_missing);
