@@ -18,12 +18,25 @@ trap 'chmod -R u+w "$root" 2>/dev/null || true; rm -rf "$root"' EXIT
 chmod 755 "$root"
 
 "$cmake" --install "$build" --prefix "$root/prefix" >/dev/null
-for f in bin/play_ega bin/play_cga bin/world_info share/kestralunde/G.BIN share/doc/kestralunde/README.md; do
+for f in bin/play_ega bin/play_cga bin/world_info share/kestralunde/G.BIN share/doc/kestralunde/README.md \
+         share/man/man6/kestralunde.6.gz share/man/man6/play_ega.6.gz share/man/man6/play_cga.6.gz \
+         share/man/man6/world_info.6.gz; do
   [ -e "$root/prefix/$f" ] || fail "the install has no $f"
 done
 mv "$root/prefix" "$root/game"
 installed=$root/game/share/kestralunde
 cp "$probe" "$root/game/bin/"
+
+# --help ends naming the manual page and the guide where the moved install
+# has it.
+guide="$(cd "$root/game" && pwd -P)/share/doc/kestralunde/guide.md"
+for name in play_ega play_cga world_info; do
+  page=kestralunde
+  [ "$name" != world_info ] || page=world_info
+  last=$("$root/game/bin/$name" --help | tail -n 1) || fail "the installed $name --help ended with code $?"
+  [ "$last" = "See also: man 6 $page, and the player's guide $guide" ] ||
+    fail "the installed $name --help ends \"$last\""
+done
 
 # The progress word at 40960 of G.BIN.
 best_world() { od -An -tu2 -j40960 -N2 "$1" | tr -d ' '; }

@@ -4,7 +4,8 @@
 # (emscripten, Chromium, node and npm). Run as root (or with sudo available).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth xdotool)
+          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth xdotool
+          scdoc man-db)
 if [ "${1:-}" = web ]; then
   packages+=(emscripten chromium)
   # Any node and npm will do (a machine may have its own, not Debian's).
