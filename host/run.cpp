@@ -17,18 +17,46 @@
 
 namespace host {
 
-// An installed program finds its data relative to its own folder
+namespace {
+
+// Where an installed program's data folder is, from its own folder
 // (KL_INSTALLED_DATA, ../share/games/kestralunde), wherever the install was
-// moved; a program of the build tree has none there and takes the build's.
-std::filesystem::path default_data_folder() {
+// moved; none for a program of the build tree, which has none there.
+std::optional<std::filesystem::path> installed_data_folder() {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
-        if (fs::is_directory(installed, ec)) return installed;
-    }
-    return KL_DATA_DIR;
+    if (ec) return std::nullopt;
+    const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
+    if (!fs::is_directory(installed, ec)) return std::nullopt;
+    return installed;
+}
+
+}  // namespace
+
+std::filesystem::path default_data_folder() { return installed_data_folder().value_or(KL_DATA_DIR); }
+
+// The guide is installed with the documents, KL_INSTALLED_GUIDE from the
+// program's folder (../share/doc/kestralunde/guide.md); the page's build
+// installs none and names none.
+std::filesystem::path guide_file() {
+#if defined(KL_INSTALLED_GUIDE) && defined(KL_SOURCE_GUIDE)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const fs::path program = fs::read_symlink("/proc/self/exe", ec); !ec && installed_data_folder())
+        return (program.parent_path() / KL_INSTALLED_GUIDE).lexically_normal();
+    return KL_SOURCE_GUIDE;
+#else
+    return {};
+#endif
+}
+
+// One line, however long the path: a terminal wraps it, and a reader can
+// take the path whole.
+std::string see_also(const char* page) {
+    const std::filesystem::path guide = guide_file();
+    return std::string("See also: man 6 ") + page +
+           (guide.empty() ? "" : ", and the player's guide " + guide.string()) + "\n";
 }
 
 namespace {
@@ -223,12 +251,15 @@ std::string wrap_words(const std::string& text, size_t column, const std::string
     return out;
 }
 
-std::string option_help_text(const OptionSpec& spec) {
+std::string option_help_text(const OptionSpec& spec, const std::string& data, const std::string& config) {
     std::string text = spec.help;
-    for (const auto& [mark, value] :
-         {std::pair{"{data}", default_data_folder().string()}, {"{config}", user_settings_file().string()}})
+    for (const auto& [mark, value] : {std::pair{"{data}", data}, {"{config}", config}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, std::strlen(mark), value);
     return text;
+}
+
+std::string option_help_text(const OptionSpec& spec) {
+    return option_help_text(spec, default_data_folder().string(), user_settings_file().string());
 }
 
 // The options as --help lists them: the name and value on the left, what
@@ -252,8 +283,9 @@ std::string options_help(const char* program) {
                        only + ".",
                    0, "", width) +
         "\n";
-    return out + "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
-                 "the picture in your pictures folder.\n";
+    out += "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
+           "the picture in your pictures folder.\n";
+    return out + see_also("kestralunde");
 }
 
 std::string Program::recording_name() const {

@@ -62,6 +62,11 @@ TEST(Run, HelpListsTheOptions) {
     std::string out = ::testing::internal::GetCapturedStdout();
     for (const char* option : {"--headless SCRIPT", "--data DIR", "--no-mouse", "--wav FILE", "--help"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
+    // Last, where to read more: a program of the build tree names the
+    // source's guide (an installed one its own, programs/install_test.sh).
+    ASSERT_FALSE(out.empty());
+    const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+    EXPECT_EQ(last, "See also: man 6 kestralunde, and the player's guide " KL_SOURCE_DIR "/docs/guide.md\n");
 }
 
 TEST(Run, ABadScriptLineIsReportedWithItsNumberBeforeTheProgramRuns) {

@@ -19,12 +19,24 @@ chmod 755 "$root"
 
 "$cmake" --install "$build" --prefix "$root/prefix" >/dev/null
 for f in games/play_ega games/play_cga games/world_info share/games/kestralunde/G.BIN \
-         share/doc/kestralunde/README.md; do
+         share/doc/kestralunde/README.md share/man/man6/kestralunde.6.gz share/man/man6/play_ega.6.gz \
+         share/man/man6/play_cga.6.gz share/man/man6/world_info.6.gz; do
   [ -e "$root/prefix/$f" ] || fail "the install has no $f"
 done
 mv "$root/prefix" "$root/game"
 installed=$root/game/share/games/kestralunde
 cp "$probe" "$root/game/games/"
+
+# --help ends naming the manual page and the guide where the moved install
+# has it.
+guide="$(cd "$root/game" && pwd -P)/share/doc/kestralunde/guide.md"
+for name in play_ega play_cga world_info; do
+  page=kestralunde
+  [ "$name" != world_info ] || page=world_info
+  last=$("$root/game/games/$name" --help | tail -n 1) || fail "the installed $name --help ended with code $?"
+  [ "$last" = "See also: man 6 $page, and the player's guide $guide" ] ||
+    fail "the installed $name --help ends \"$last\""
+done
 
 # The progress word at 40960 of G.BIN.
 best_world() { od -An -tu2 -j40960 -N2 "$1" | tr -d ' '; }

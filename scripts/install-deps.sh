@@ -5,7 +5,8 @@
 # check the Debian package. Run as root (or with sudo available).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
-          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth xdotool librsvg2-bin)
+          libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth xdotool librsvg2-bin
+          scdoc man-db)
 if [ "${1:-}" = package ]; then
   # scripts/package.sh and its test: the package's tools and checkers.
   packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db)
