@@ -20,6 +20,7 @@
 #include "host/png.h"
 #include "host/recording.h"
 #include "host/sdl/virtual_pad_test_support.h"
+#include "host/virtual_display_test_support.h"
 
 namespace host {
 namespace {
@@ -312,6 +313,47 @@ TEST_F(WindowInput, AControllersStickIsTheArrowKeysUntilTheGameUsesTheMouse) {
     for (int i = 0; i < 5; ++i) h.wait(m, m.now() + 20 * ms);
     EXPECT_EQ(motion(), Motion(0, 0));
     EXPECT_FALSE(m.keyboard().held(grey_right));
+}
+
+// On X11 the host sleeps on the display's connection, which a controller
+// never wakes: while one is there it looks every few milliseconds, so that
+// a button goes in at once rather than at SDL's next pump for its own
+// sake, 100 ms on.
+TEST(WindowController, OnX11AButtonGoesInWithinAFewMilliseconds) {
+    testing::TempDir dir;
+    if (testing::find_program("Xvfb").empty()) {
+        if (std::getenv("CI")) FAIL() << "Xvfb is missing (CI installs the xvfb package)";
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    }
+    testing::VirtualDisplay x(dir.file("xvfb.log"));
+    ASSERT_FALSE(x.display().empty()) << read_file(dir.file("xvfb.log"));
+    ScopedEnv env({{"DISPLAY", x.display().c_str()},
+                   {"SDL_VIDEODRIVER", "x11"},
+                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+                   {"XDG_CONFIG_HOME", dir.file("config").c_str()}});
+    pc::Machine m;
+    SdlHost h("test_program");
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    const bool opened = h.open(error);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened) << error;
+    m.make_current();
+    m.set_host(&h);
+    h.start(m);
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) h.wait(m, m.now() + 20 * ms);  // SDL finds it
+    const pc::ScanCode space{0x39, false};
+    for (int i = 0; i < 3; ++i) {
+        const pc::Nanos from = m.now();
+        pad.button(SDL_CONTROLLER_BUTTON_A, i % 2 == 0);
+        h.wait(m, from + 500 * ms);
+        EXPECT_EQ(m.keyboard().held(space), i % 2 == 0);
+        EXPECT_LT(m.now(), from + 60 * ms);
+    }
+    m.set_host(nullptr);
 }
 
 TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt) {
