@@ -19,6 +19,13 @@ bool give_input(pc::Machine& m, const ScriptEvent& e) {
     return false;
 }
 
+namespace {
+
+// The program has a mouse driver and has reset it.
+bool uses_mouse(pc::Machine& m) { return m.options().mouse && m.mouse().active(); }
+
+}  // namespace
+
 // --- the clock ----------------------------------------------------------------
 
 void RealTimeHost::start_clock(pc::Machine& m) {
@@ -55,7 +62,7 @@ void RealTimeHost::wait(pc::Machine& m, pc::Nanos deadline) {
     if (quitting_) throw pc::ProgramExit{0};
     take_sound(m);
     catch_up(m);
-    update_pad(m);  // the program may have taken up the mouse since
+    if (uses_mouse(m) != stick_is_mouse_) update_pad(m);  // the program took up the mouse
     for (;;) {
         // Input already there is taken even when the deadline has come.
         take_events(m, false);
@@ -206,7 +213,7 @@ void RealTimeHost::pad_gone() {
 // The stick is the mouse while the program uses one, else keys; the keys
 // the controllers hold are their buttons' and the stick's, each once.
 void RealTimeHost::update_pad(pc::Machine& m) {
-    const bool mouse = m.options().mouse && m.mouse().active();
+    const bool mouse = uses_mouse(m);
     if (mouse != stick_is_mouse_) {
         stick_is_mouse_ = mouse;
         stick_since_ = std::max(stick_since_, m.now());

@@ -3,7 +3,8 @@
 // give_input is the one place where an input reaches the machine, in every
 // host. RealTimeHost is the window's and the page's common core: the PC
 // clock paced by the wall clock, the input those hosts take from their
-// events on its way to the machine, the keys and buttons held, and the
+// events on its way to the machine (a game controller's as keys and mouse
+// motion, host/controller.h), the keys and buttons held, and the
 // recording of what is given. Each of them derives from it and says only
 // how it reads the wall clock, takes its events, sleeps and plays sound.
 //
