@@ -306,7 +306,7 @@ TEST_F(WindowInput, AControllersStickIsTheArrowKeysUntilTheGameUsesTheMouse) {
     const Motion moved = motion();
     EXPECT_EQ(moved.first, 0);
     EXPECT_GT(moved.second, 0);
-    EXPECT_LE(moved.second, 400 * int(m.now() - from) / int(pc::kSecond) + 1) << "400 mickeys a second at most";
+    EXPECT_LE(moved.second, int(400 * (m.now() - from) / pc::kSecond) + 1) << "400 mickeys a second at most";
     pad.stick(0, 0);
     for (int i = 0; i < 3; ++i) h.wait(m, m.now() + 20 * ms);
     motion();
@@ -314,6 +314,18 @@ TEST_F(WindowInput, AControllersStickIsTheArrowKeysUntilTheGameUsesTheMouse) {
     EXPECT_EQ(motion(), Motion(0, 0));
     EXPECT_FALSE(m.keyboard().held(grey_right));
 }
+
+}  // namespace
+}  // namespace host
+
+// The leak checker of a sanitizer build: the system's D-Bus library, which
+// SDL's X11 video driver loads in the test below, keeps an allocation to
+// the end that is not ours (the tests that start a window in a process of
+// its own turn the checker off there).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace host {
+namespace {
 
 // On X11 the host sleeps on the display's connection, which a controller
 // never wakes: while one is there it looks every few milliseconds, so that
