@@ -54,7 +54,8 @@ int64_t root(int64_t v) {
 const PadControl pad_controls[] = {
     {"left stick",
      "the mouse: moves the pointer, and turns the view in look mode, the faster the further it leans; "
-     "without a mouse driver, the arrow keys (leaning all the way: the keypad's, which speed up as they repeat)"},
+     "without a mouse driver, the arrow keys (leaning all the way: the keypad's, which speed up as they "
+     "repeat)"},
     {"d-pad", "the arrow keys"},
     {"A", "Space"},
     {"B", "Return (pointer or look mode)"},

@@ -43,7 +43,8 @@ TEST(Controller, EachButtonHoldsItsKeyAndTheBrowsersStandardIndicesNameThem) {
     }
     // The triggers, the sticks' buttons, the middle button and what lies
     // beyond the standard layout do nothing.
-    for (int index : {-1, 6, 7, 10, 11, 16, 17}) EXPECT_EQ(pad_button_of_browser_index(index), std::nullopt) << index;
+    for (int index : {-1, 6, 7, 10, 11, 16, 17})
+        EXPECT_EQ(pad_button_of_browser_index(index), std::nullopt) << index;
 }
 
 // What a tilt held for one second gives, from a stick that gave nothing
@@ -146,7 +147,8 @@ TEST(Controller, TheReadmeAndHelpListEveryControlAsTheTableSays) {
         }
     }
     std::vector<std::pair<std::string, std::string>> table;
-    for (size_t i = 0; i < pad_control_count; ++i) table.emplace_back(pad_controls[i].control, pad_controls[i].gives);
+    for (size_t i = 0; i < pad_control_count; ++i)
+        table.emplace_back(pad_controls[i].control, pad_controls[i].gives);
     EXPECT_EQ(listed, table);
 
     // --help: each control at the start of a line, what it gives after it

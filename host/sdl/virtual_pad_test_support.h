@@ -35,7 +35,9 @@ public:
     void button(SDL_GameControllerButton b, bool down) {
         SDL_JoystickSetVirtualButton(joystick_, b, down ? SDL_PRESSED : SDL_RELEASED);
     }
-    void axis(SDL_GameControllerAxis a, int value) { SDL_JoystickSetVirtualAxis(joystick_, a, Sint16(value)); }
+    void axis(SDL_GameControllerAxis a, int value) {
+        SDL_JoystickSetVirtualAxis(joystick_, a, Sint16(value));
+    }
     void stick(int x, int y) {
         axis(SDL_CONTROLLER_AXIS_LEFTX, x);
         axis(SDL_CONTROLLER_AXIS_LEFTY, y);

@@ -50,7 +50,8 @@ void WebHost::sleep(pc::Nanos time) { page::sleep_ms(std::ceil(double(time) / 1e
 // The page queues its events as they come: every one is taken, in a wait
 // and while the program computes alike.
 void WebHost::take_events(pc::Machine& m, bool) {
-    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event()) handle(m, e);
+    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event())
+        handle(m, e);
 }
 
 void WebHost::handle(pc::Machine& m, const page::Event& e) {

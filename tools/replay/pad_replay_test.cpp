@@ -164,7 +164,8 @@ private:
             // pointer's speed grows as the distance, 5 pixels a second per
             // pixel across.
             const double part = std::sqrt(std::min(1.0, std::abs(error) / 40.0));
-            const int tilt = host::kStickDeadZone + 200 + int(part * (host::kStickFullTilt - host::kStickDeadZone));
+            const int tilt =
+                host::kStickDeadZone + 200 + int(part * (host::kStickFullTilt - host::kStickDeadZone));
             return error < 0 ? -tilt : tilt;
         };
         pad_->stick(lean(dx), lean(dy));
@@ -228,8 +229,10 @@ std::map<std::string, std::string> fields(const std::string& text) {
     int row = 0;
     for (std::string line; std::getline(in, line);) {
         const size_t colon = line.find(':');
-        if (colon == std::string::npos) f["row " + std::to_string(row++)] = line;
-        else f[line.substr(0, colon)] = line.substr(colon + 1 + (colon + 1 < line.size()));
+        if (colon == std::string::npos)
+            f["row " + std::to_string(row++)] = line;
+        else
+            f[line.substr(0, colon)] = line.substr(colon + 1 + (colon + 1 < line.size()));
     }
     return f;
 }
@@ -249,7 +252,8 @@ TEST(PadReplay, AStoneActivatedWithAControllerInTheWindowReplaysHeadlessToTheSam
     mo.data_folder = dir.path / "data";
     mo.overlay_folder = dir.path / "saved";
     pc::Machine m(mo);
-    const host::Program program{"play_ega", game_main, nullptr, "play_ega", {progress_file.name, progress_offset}};
+    const host::Program program{
+        "play_ega", game_main, nullptr, "play_ega", {progress_file.name, progress_offset}};
     host::Options options;
     options.record = recording_file;
     host::RecordingWriter recording;
@@ -280,8 +284,9 @@ TEST(PadReplay, AStoneActivatedWithAControllerInTheWindowReplaysHeadlessToTheSam
     EXPECT_LT(text.find("\nmouse move "), space) << "the pointer moved before A";
 
     const std::string replay_state = dir.file("state_replay.txt");
-    ASSERT_EQ(shell(std::string(KL_BINARY_DIR) + "/tools/replay/game_state_ega '" + replay_state + "' --headless '" +
-                    recording_file + "' --data '" + dir.file("data") + "' > '" + dir.file("replay.txt") + "' 2>&1"),
+    ASSERT_EQ(shell(std::string(KL_BINARY_DIR) + "/tools/replay/game_state_ega '" + replay_state +
+                    "' --headless '" + recording_file + "' --data '" + dir.file("data") + "' > '" +
+                    dir.file("replay.txt") + "' 2>&1"),
               0)
         << read_file(dir.file("replay.txt"));
     const auto window = fields(window_state), headless = fields(read_file(replay_state));

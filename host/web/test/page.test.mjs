@@ -148,7 +148,8 @@ describe("a gamepad in the page", { skip }, () => {
   // view there, Start gives up; each picture that does not hang on how
   // long the stick leaned is the headless host's for the same keys.
   test("its buttons are the game's keys and its stick the mouse, through the game's mapping", async () => {
-    const start = "wait 12\nkey Space\nwait 3\nshot question.png\nkey M\nwait 1\nkey Space\nwait 4\nshot view.png\n";
+    const start = "wait 12\nkey Space\nwait 3\nshot question.png\n" +
+                  "key M\nwait 1\nkey Space\nwait 4\nshot view.png\n";
     const native = h.runNative("play_cga", start + "key Return\nwait 1\nshot look.png\n" +
                                            "key Escape\nwait 2\nshot selection.png\n").shots;
     const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
