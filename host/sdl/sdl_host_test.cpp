@@ -327,6 +327,35 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace host {
 namespace {
 
+// A controller plugged in before the game starts is the game's too.
+TEST(WindowController, OnePluggedInBeforeTheStartWorks) {
+    ScopedEnv env({{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"}});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    pc::Machine m;
+    {
+        SdlHost h("test_program");
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        const bool opened = h.open(error);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << error;
+        m.make_current();
+        m.set_host(&h);
+        h.start(m);
+        h.wait(m, m.now() + 20 * ms);  // SDL tells of it
+        pad.button(SDL_CONTROLLER_BUTTON_START, true);
+        h.wait(m, m.now() + 500 * ms);
+        EXPECT_TRUE(m.keyboard().held(pc::ScanCode{0x01, false}));
+        m.set_host(nullptr);
+        pad.unplug();
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 // On X11 the host sleeps on the display's connection, which a controller
 // never wakes: while one is there it looks every few milliseconds, so that
 // a button goes in at once rather than at SDL's next pump for its own
