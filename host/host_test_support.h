@@ -67,6 +67,16 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+// Makes `folder` the current folder for the life of the object.
+struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~InFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(before, ec);
+    }
+};
+
 inline int run_main(std::vector<std::string> args, GameMain main) {
     args.insert(args.begin(), "test_program");
     std::vector<char*> argv;

@@ -172,7 +172,10 @@ bool ReplayProgress::prepare(const fs::path& data, const ProgressWord& where, ui
         return false;
     }
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() < size_t(where.offset) + 2) bytes.resize(size_t(where.offset) + 2, 0);
+    // A file too short to hold the word is left for the program to meet as
+    // it is (a game refuses it as too short, as it does in a plain run):
+    // a copy padded out to the word would be played as if it were sound.
+    if (bytes.size() < size_t(where.offset) + 2) return true;
     bytes[where.offset] = char(best & 0xFF);
     bytes[where.offset + 1] = char(best >> 8);
 

@@ -110,7 +110,8 @@ public:
 
     // Makes the scratch folder for `data`'s progress file with `best` in
     // it; false with the reason when it cannot. A data folder without the
-    // file needs none (the program meets the missing file as it would).
+    // file, or with one too short to hold the word, needs none (the
+    // program meets the file as it would).
     bool prepare(const std::filesystem::path& data, const ProgressWord& where, uint16_t best, std::string& error);
     // The folder for the machine's saved copies (empty: none needed).
     const std::filesystem::path& folder() const { return folder_; }

@@ -284,13 +284,17 @@ TEST(Recording, AReplayStartsFromItsBestWorldAndLeavesTheDataFolderAsItWas) {
     }
     EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch folder goes with the replay";
 
-    // A data folder without the file: nothing to prepare, and the program
-    // meets the missing file.
+    // A data folder without the file, or with one too short to hold the
+    // word: nothing to prepare, and the program meets the file as it is.
     TempDir empty;
     ReplayProgress none;
     std::string error;
     EXPECT_TRUE(none.prepare(empty.path, kWord, 5, error));
     EXPECT_TRUE(none.folder().empty());
+    empty.write("G.BIN", progress_file(3).substr(0, kWord.offset + 1));
+    ReplayProgress cut;
+    EXPECT_TRUE(cut.prepare(empty.path, kWord, 5, error));
+    EXPECT_TRUE(cut.folder().empty());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace host {
 
 // An installed program finds its data relative to its own folder
-// (KL_INSTALLED_DATA, ../share/kestralunde), wherever the install was
+// (KL_INSTALLED_DATA, ../share/games/kestralunde), wherever the install was
 // moved; a program of the build tree has none there and takes the build's.
 std::filesystem::path default_data_folder() {
     namespace fs = std::filesystem;
@@ -316,6 +316,12 @@ ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& 
     return r;
 }
 
+// The folder a script's shots go to (empty when the system cannot say).
+std::filesystem::path working_folder() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}
+
 }  // namespace
 
 int run(int argc, char** argv, const char* program, GameMain main, WindowRun window) {
@@ -400,6 +406,8 @@ int run(int argc, char** argv, const Program& p) {
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;
         if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = check_shots(script.script, working_folder()); !bad.ok())
+            return script_error(bad);
         // A recording starts from the best world it names, in a scratch
         // copy of the progress file that takes the replay's saves too.
         ReplayProgress progress;
@@ -410,7 +418,8 @@ int run(int argc, char** argv, const Program& p) {
         }
         mo.overlay_folder = progress.folder();
         pc::Machine m(mo);
-        if (!progress.folder().empty()) m.dos().set_data_read_only(true);
+        // A replay never writes the data folder, scratch copy or none.
+        if (header.best_line) m.dos().set_data_read_only(true);
         reporting_to_terminal(m, program);
         if (ScriptParse bad = check_failures(script.script, m.dos(), o.data.string()); !bad.ok())
             return script_error(bad);

@@ -81,7 +81,7 @@ struct OptionsParse {
 };
 
 // Where run() looks for the data unless told otherwise: beside an installed
-// program (<its folder>/../share/kestralunde), else the build's data folder.
+// program (<its folder>/../share/games/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 // The command line alone, over the defaults.
 OptionsParse parse_options(int argc, char** argv);

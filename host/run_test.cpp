@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 
 #include "host/host_test_support.h"
+#include "host/png.h"
 #include "host/settings.h"
 #include "pc/machine.h"
 
@@ -318,14 +320,71 @@ TEST(Headless, TheWavHoldsTheProgrammedTone) {
     EXPECT_GT(*std::max_element(s.begin(), s.end()), 6000);
 }
 
+// A sound capture that cannot be written (a full disk) ends the run with
+// code 1 and one line naming the file and the reason.
+TEST(Headless, ASoundCaptureThatCannotBeWrittenIsNamed) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script, "--wav", "/dev/full"}, &play_440);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "test_program: cannot write the sound capture: /dev/full: " +
+                       std::string(std::strerror(ENOSPC)) + "\n");
+}
+
 TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
     TempDir dir;
-    std::string script = dir.write("s.txt", "wait 0.1\nshot " + dir.file("no/such/folder/x.png") + "\n");
+    InFolder in(dir.path);
+    std::string script = dir.write("s.txt", "wait 0.1\nshot no/such/folder/x.png\n");
     ::testing::internal::CaptureStderr();
     int code = run_main({"--headless", script}, &halt_forever);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    EXPECT_EQ(err, "test_program: script line 2: cannot write no/such/folder/x.png: " +
+                       std::string(std::strerror(ENOENT)) + "\n");
+}
+
+int runs_begun = 0;
+void count_the_run() {
+    ++runs_begun;
+    halt_forever();
+}
+
+// A recording that names a file outside the folder it is played in, or one
+// that is no picture, is refused before anything runs: the player's saved
+// progress (here G.BIN) is never a shot's to replace.
+TEST(Headless, AShotOutsideTheCurrentFolderIsRefusedBeforeTheRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "home");
+    InFolder in(dir.path / "home");
+    const std::string progress(40962, 'g');
+    dir.write("home/G.BIN", progress);
+    dir.write("outside.png", "not yet");
+    for (const std::string& name :
+         {std::string("G.BIN"), dir.file("outside.png"), std::string("../outside.png")}) {
+        SCOPED_TRACE(name);
+        const std::string script =
+            dir.write("rec.txt", "program test_program\nat 1\nshot " + name + "\nat 2\n");
+        runs_begun = 0;
+        ::testing::internal::CaptureStderr();
+        int code = run_main({"--headless", script}, &count_the_run);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(runs_begun, 0);
+        EXPECT_EQ(err.rfind("test_program: " + script + ":3: shot: \"" + printable(name) + "\" ", 0), 0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(read_file(dir.file("home/G.BIN")), progress);
+    EXPECT_EQ(read_file(dir.file("outside.png")), "not yet");
+    // A plain name is taken, into the current folder.
+    const std::string script = dir.write("plain.txt", "wait 0.1\nshot plain.png\n");
+    EXPECT_EQ(run_main({"--headless", script}, &count_the_run), 0);
+    EXPECT_EQ(runs_begun, 1);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(read_png(dir.path / "home" / "plain.png", pixels, w, h));
 }
 
 // --- recordings ----------------------------------------------------------

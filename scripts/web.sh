@@ -6,8 +6,8 @@
 #   scripts/web.sh test       builds it and runs the browser tests (headless
 #                             Chromium); skipped with a message when Chromium
 #                             is missing, except in CI (CI set), where it fails
-# The data files come from the native build (build/data, BUILD_DIR
-# overrides), which is made first when it is not there.
+# The data files and the icon come from the native build (build/data and
+# build/icons, BUILD_DIR overrides), which is made first when it is not there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -19,7 +19,9 @@ case "$what" in
 esac
 
 "$here/scripts/install-deps.sh" web
-[ -f "$build/data/G.BIN" ] && [ -x "$build/programs/play_cga" ] || BUILD_DIR="$build" "$here/scripts/build.sh"
+icon=$build/icons/hicolor/32x32/apps/kestralunde.png  # the page's icon
+[ -f "$build/data/G.BIN" ] && [ -x "$build/programs/play_cga" ] && [ -f "$icon" ] ||
+  BUILD_DIR="$build" "$here/scripts/build.sh"
 # Debian's emscripten finds its JavaScript helpers (acorn) among Debian's
 # node modules, wherever node itself came from.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -13,15 +13,14 @@ void HeadlessHost::wait(pc::Machine& m, pc::Nanos deadline) {
     // The program gets one more turn after the script's last command; when
     // it waits again with nothing left to come, the run is over.
     if (script_done(m)) throw pc::ProgramExit{0};
-    pc::Nanos next = next_ < script_.events.size() ? script_.events[next_].time : script_.end;
+    pc::Nanos next = next_.done() ? script_.end : next_.time();
     pc::Nanos target = std::min(deadline, next);
     if (target > m.now()) m.advance_to(target);
     apply_due(m);
 }
 
 void HeadlessHost::apply_due(pc::Machine& m) {
-    while (next_ < script_.events.size() && script_.events[next_].time <= m.now())
-        apply(m, script_.events[next_++]);
+    for (; !next_.done() && next_.time() <= m.now(); next_.next()) apply(m, next_.event());
 }
 
 void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {

@@ -17,6 +17,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/layout.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_display.h"
 #include "host/user_folders.h"
 
@@ -186,6 +187,7 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     note_window();
     if (start.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_window_icon(window_);
     x11_ = X11Display::of(window_);
     open_sound();
     // The controllers come as events, those plugged in already first.
@@ -581,6 +583,7 @@ void SdlHost::save_picture(pc::Machine& m, ScriptEvent& shot) {
     if (!file.empty() && !write_png(file, m.picture(), error)) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
+        error = "cannot write " + file.string() + ": " + error;
         file.clear();
     }
     if (file.empty()) {

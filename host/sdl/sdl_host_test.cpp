@@ -3,6 +3,9 @@
 // them, as it takes a real window's.
 #include "host/sdl/sdl_host.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -425,6 +428,39 @@ TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("test_program: cannot save the picture: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // A disk that fills up (here a limit on the size of files): one line
+    // naming the picture and the system's reason, and nothing left of it.
+    // (The line goes through a pipe, which the limit does not touch.)
+    push_key(SDL_SCANCODE_F5, false, KMOD_LCTRL);
+    take_events();
+    h.set_pictures_folder(dir.path / "full");
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    struct sigaction ignore {}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    const rlimit small{100, before.rlim_max};
+    int line[2];
+    ASSERT_EQ(pipe(line), 0);
+    std::fflush(stderr);
+    const int terminal = dup(2);
+    dup2(line[1], 2);
+    setrlimit(RLIMIT_FSIZE, &small);
+    push_key(SDL_SCANCODE_F5, true, KMOD_LCTRL);
+    take_events();
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    std::cerr.flush();
+    dup2(terminal, 2);
+    close(terminal);
+    close(line[1]);
+    said.clear();
+    char buffer[512];
+    for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    close(line[0]);
+    EXPECT_EQ(said, "test_program: cannot save the picture: cannot write " +
+                        dir.file("full/test_program_0001.png") + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "full"));
 }
 
 // --- a window's game and its replay ------------------------------------------

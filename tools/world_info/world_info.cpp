@@ -8,8 +8,9 @@
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //   --jobs N                       worker processes for a table (default: every core)
 //
-// Worlds 1..100 are built from F.BIN and G.BIN of the build's data folder,
-// or of the folder given as --data DIR.
+// Worlds 1..100 are built from F.BIN and G.BIN of the data folder the game
+// would use (beside an installed program, else the build's), or of the
+// folder given as --data DIR.
 //
 // A bad argument or a world that cannot be built: one line on stderr, exit
 // 2. A table goes on past a world with a damaged record (the line naming
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "host/run.h"
 #include "map_picture.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/worker_pool.h"
@@ -83,7 +85,7 @@ std::string bad_world(const char* text) { return "bad world number \"" + std::st
 
 // What the command line asks for.
 struct Request {
-    std::filesystem::path data = KL_DATA_DIR;
+    std::filesystem::path data = host::default_data_folder();
     std::optional<uint16_t> world;
     std::optional<std::pair<uint16_t, uint16_t>> table;
     std::optional<std::string> png;

@@ -1,8 +1,8 @@
 // The page in headless Chromium: it loads, the title appears as the
 // headless host shows it, M/K and Space reach the game, a scripted game
 // enters a world and its views match the headless host's, progress
-// survives a reload and a closed tab, and a failing storage shows the
-// game's disk-error screen.
+// survives a reload and a closed tab, a failing storage shows the game's
+// disk-error screen, and the page's icon is the game's.
 //
 // Run by scripts/web.sh test (CI: .ci/run). Skipped with a message when
 // there is no Chromium, except in CI.
@@ -355,6 +355,25 @@ describe("progress in the browser's storage", { skip }, () => {
                    "the disk-error screen, as the headless host shows it for a failed write");
       const lines = await page.evaluate(() => window.kestralunde.lines.join("\n"));
       assert.match(lines, /cannot write.*No space left on device/, "the page says what failed");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the page's icon", { skip }, () => {
+  test("is the game's icon as the native build draws it at 32 pixels", async () => {
+    const { context, page, errors } = await h.openPage(browser, server.url);
+    try {
+      const icon = await page.evaluate(async () => {
+        const link = document.querySelector("link[rel=icon]");
+        const r = link && await fetch(link.href);
+        return r && r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : null;
+      });
+      assert.ok(icon, "the page names no icon it can load");
+      const drawn = fs.readFileSync(path.join(h.buildDir, "icons", "hicolor", "32x32", "apps", "kestralunde.png"));
+      assert.ok(Buffer.from(icon).equals(drawn), "the page's icon is not build/icons' 32-pixel one");
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
