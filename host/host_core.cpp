@@ -1,6 +1,7 @@
 #include "host/host_core.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace host {
 
@@ -17,6 +18,13 @@ bool give_input(pc::Machine& m, const ScriptEvent& e) {
     }
     return false;
 }
+
+namespace {
+
+// The program has a mouse driver and has reset it.
+bool uses_mouse(pc::Machine& m) { return m.options().mouse && m.mouse().active(); }
+
+}  // namespace
 
 // --- the clock ----------------------------------------------------------------
 
@@ -54,6 +62,7 @@ void RealTimeHost::wait(pc::Machine& m, pc::Nanos deadline) {
     if (quitting_) throw pc::ProgramExit{0};
     take_sound(m);
     catch_up(m);
+    if (uses_mouse(m) != stick_is_mouse_) update_pad(m);  // the program took up the mouse
     for (;;) {
         // Input already there is taken even when the deadline has come.
         take_events(m, false);
@@ -63,7 +72,10 @@ void RealTimeHost::wait(pc::Machine& m, pc::Nanos deadline) {
         }
         const pc::Nanos wall = wall_pc();
         if (deadline <= wall + kMaxAhead) {
-            if ((motion_dx_ || motion_dy_) && deadline >= last_motion_ + kMotionGap) queue_motion();
+            if (deadline >= last_motion_ + kMotionGap) {
+                take_stick_motion(deadline);
+                if (motion_dx_ || motion_dy_) queue_motion();
+            }
             deliver(m, deadline);
             return;
         }
@@ -162,6 +174,9 @@ void RealTimeHost::take_picture() {
 void RealTimeHost::let_go_keys_and_buttons() {
     while (!held_.empty()) release(held_.front());
     let_go_buttons();
+    std::fill(std::begin(pad_held_), std::end(pad_held_), false);
+    pad_keys_.clear();
+    stick_.reset();
 }
 
 void RealTimeHost::let_go_buttons() {
@@ -171,6 +186,62 @@ void RealTimeHost::let_go_buttons() {
 void RealTimeHost::quit() {
     if (!quit_) quit_since_ = wall_ns();
     quit_ = true;
+}
+
+// --- a game controller ----------------------------------------------------------
+
+void RealTimeHost::pad_button(pc::Machine& m, PadButton b, bool down) {
+    pad_held_[int(b)] = down;
+    update_pad(m);
+}
+
+void RealTimeHost::pad_stick(pc::Machine& m, int x, int y) {
+    // The tilt before holds up to the PC time the host takes the new one at.
+    if (stick_is_mouse_ && m.now() > stick_since_) stick_.run(m.now() - stick_since_);
+    stick_since_ = std::max(stick_since_, m.now());
+    stick_.tilt(x, y);
+    update_pad(m);
+}
+
+void RealTimeHost::pad_gone() {
+    for (pc::ScanCode key : pad_keys_) release(key);
+    pad_keys_.clear();
+    std::fill(std::begin(pad_held_), std::end(pad_held_), false);
+    stick_.reset();
+}
+
+// The stick is the mouse while the program uses one, else keys; the keys
+// the controllers hold are their buttons' and the stick's, each once.
+void RealTimeHost::update_pad(pc::Machine& m) {
+    const bool mouse = uses_mouse(m);
+    if (mouse != stick_is_mouse_) {
+        stick_is_mouse_ = mouse;
+        stick_since_ = std::max(stick_since_, m.now());
+    }
+    std::vector<pc::ScanCode> keys;
+    auto hold = [&](pc::ScanCode key) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    };
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (pad_held_[b]) hold(pad_key(PadButton(b)));
+    if (!mouse)
+        if (std::optional<pc::ScanCode> key = stick_key(stick_.x(), stick_.y())) hold(*key);
+    for (pc::ScanCode key : pad_keys_)
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) release(key);
+    for (pc::ScanCode key : keys)
+        if (std::find(pad_keys_.begin(), pad_keys_.end(), key) == pad_keys_.end()) press(key);
+    pad_keys_ = std::move(keys);
+}
+
+// The stick's motion up to `t`, added to the mouse's.
+void RealTimeHost::take_stick_motion(pc::Nanos t) {
+    if (stick_is_mouse_) {
+        if (t > stick_since_) stick_.run(t - stick_since_);
+        const Mickeys d = stick_.take();
+        motion_dx_ += d.dx;
+        motion_dy_ += d.dy;
+    }
+    stick_since_ = std::max(stick_since_, t);
 }
 
 }  // namespace host

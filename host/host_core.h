@@ -3,7 +3,8 @@
 // give_input is the one place where an input reaches the machine, in every
 // host. RealTimeHost is the window's and the page's common core: the PC
 // clock paced by the wall clock, the input those hosts take from their
-// events on its way to the machine, the keys and buttons held, and the
+// events on its way to the machine (a game controller's as keys and mouse
+// motion, host/controller.h), the keys and buttons held, and the
 // recording of what is given. Each of them derives from it and says only
 // how it reads the wall clock, takes its events, sleeps and plays sound.
 //
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controller.h"
 #include "host/headless/script.h"
 #include "host/recording.h"
 #include "pc/machine.h"
@@ -112,7 +114,7 @@ protected:
     // replay's `shot` meets.
     void take_picture();
     // The host lost the keyboard: keys and buttons held come up elsewhere,
-    // unseen, and go up now.
+    // unseen, and go up now (a controller's too, and its stick rests).
     void let_go_keys_and_buttons();
     // The pointer went (the host let it go, or the program stopped using the
     // mouse): a button held never comes back up as an event, and goes up now.
@@ -120,6 +122,18 @@ protected:
     // The window was closed: the program has one more turn, as after a
     // script's last command, and the next wait ends it.
     void quit();
+
+    // --- a game controller (host/controller.h), as keys and the mouse -------
+    // A button holds its key (pad_key) while it is held. Several
+    // controllers are one: a key goes up when nothing of theirs holds it.
+    void pad_button(pc::Machine& m, PadButton b, bool down);
+    // The left stick's tilt. While the program uses the mouse (it has reset
+    // the driver) it gives the stick's motion at the end of a wait, every
+    // kMotionGap at most, as the mouse's is given: the motion since the
+    // last of those at the tilt there is then; else it holds stick_key.
+    void pad_stick(pc::Machine& m, int x, int y);
+    // The controllers went (unplugged): their keys go up, the stick rests.
+    void pad_gone();
 
 private:
     pc::Nanos wall_pc();
@@ -129,6 +143,8 @@ private:
     void give(pc::Machine& m, ScriptEvent& e);
     void queue(ScriptEvent e);
     void queue_motion();
+    void update_pad(pc::Machine& m);
+    void take_stick_motion(pc::Nanos t);
 
     // The wall clock's PC time is wall_ns() - origin_.
     int64_t origin_ = 0;
@@ -145,6 +161,15 @@ private:
     pc::Nanos last_motion_ = 0;  // when motion was last given
     std::vector<pc::ScanCode> held_;  // pressed into the machine, in order
     bool buttons_[2] = {};            // held, as the machine is given them
+
+    // The controllers: their buttons held, their stick, whether it is the
+    // mouse now (else it holds keys), since when its motion is added up
+    // (PC time), and the keys they hold down.
+    bool pad_held_[kPadButtonCount] = {};
+    PadStick stick_;
+    bool stick_is_mouse_ = false;
+    pc::Nanos stick_since_ = 0;
+    std::vector<pc::ScanCode> pad_keys_;
 
     bool quit_ = false;
     int64_t quit_since_ = 0;  // wall_ns()

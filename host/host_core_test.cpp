@@ -19,7 +19,8 @@ namespace {
 
 constexpr pc::Nanos ms = 1'000'000;
 constexpr int64_t kStart = 7'000 * ms;  // the wall clock when the host starts
-const pc::ScanCode kA{0x1E, false}, kLeft{0x4B, true};
+const pc::ScanCode kA{0x1E, false}, kLeft{0x4B, true}, kSpace{0x39, false}, kEsc{0x01, false},
+    kKeypad6{0x4D, false};
 
 class FakeHost : public RealTimeHost {
 public:
@@ -34,6 +35,9 @@ public:
     using RealTimeHost::let_go_buttons;
     using RealTimeHost::let_go_keys_and_buttons;
     using RealTimeHost::move;
+    using RealTimeHost::pad_button;
+    using RealTimeHost::pad_gone;
+    using RealTimeHost::pad_stick;
     using RealTimeHost::press;
     using RealTimeHost::quit;
     using RealTimeHost::release;
@@ -110,6 +114,19 @@ protected:
         r.ax = 3;
         m.mouse().int33(r);
         return r.bx;
+    }
+    // The program resets the mouse driver: it uses the mouse from now on.
+    void use_mouse() {
+        pc::Regs r;
+        r.ax = 0;
+        m.mouse().int33(r);
+    }
+    // The mickeys the driver counted since the last call (function 0Bh).
+    Mickeys motion() {
+        pc::Regs r;
+        r.ax = 0x0B;
+        m.mouse().int33(r);
+        return {int16_t(r.cx), int16_t(r.dx)};
     }
 };
 
@@ -288,6 +305,125 @@ TEST_F(RealTime, AfterAQuitTheProgramHasOneMoreTurn) {
     computing.quit();
     computing.compute(m, RealTimeHost::kQuitGrace);
     EXPECT_THROW(computing.compute(m, 5 * ms), pc::ProgramExit);
+}
+
+// A controller's button holds its key. Two of the controllers' things
+// that hold one key (the d-pad's left and the stick leaning left, without
+// the mouse) let it go when the last of them does. The recording holds
+// the keys, not the controller.
+TEST_F(RealTime, AControllersButtonsHoldTheirKeysAndTheRecordingHoldsOnlyThose) {
+    h.at(kStart + 10 * ms, [&] {
+        h.pad_button(m, PadButton::a, true);
+        h.pad_button(m, PadButton::start, true);
+    });
+    h.wait(m, 100 * ms);
+    EXPECT_TRUE(m.keyboard().held(kSpace));
+    EXPECT_TRUE(m.keyboard().held(kEsc));
+    h.at(kStart + 20 * ms, [&] { h.pad_button(m, PadButton::a, false); });
+    h.wait(m, 100 * ms);
+    EXPECT_FALSE(m.keyboard().held(kSpace));
+    EXPECT_TRUE(m.keyboard().held(kEsc));
+
+    h.at(kStart + 30 * ms, [&] {
+        h.pad_button(m, PadButton::left, true);
+        h.pad_stick(m, -20000, 0);
+    });
+    h.wait(m, 100 * ms);
+    h.at(kStart + 40 * ms, [&] { h.pad_button(m, PadButton::left, false); });
+    h.wait(m, 50 * ms);
+    EXPECT_TRUE(m.keyboard().held(kLeft)) << "the stick still holds it";
+    h.at(kStart + 60 * ms, [&] { h.pad_stick(m, -3000, 0); });
+    h.wait(m, 100 * ms);
+    EXPECT_FALSE(m.keyboard().held(kLeft));
+    EXPECT_EQ(recorded(),
+              "at 0.01\ndown Space\ndown Escape\n"
+              "at 0.02\nup Space\n"
+              "at 0.03\ndown Left\n"
+              "at 0.06\nup Left\n"
+              "at 0.06\n");
+}
+
+// Without the mouse the stick holds the arrow key it leans most towards,
+// one at a time; once the program takes up the mouse the key goes up at
+// its next wait and the stick moves the mouse.
+TEST_F(RealTime, WithoutTheMouseTheStickHoldsArrowKeysUntilTheProgramTakesUpTheMouse) {
+    const struct {
+        int x, y;
+    } tilts[] = {{20000, 0}, {32000, 0}, {0, -20000}, {0, 0}, {32000, 0}};
+    for (size_t i = 0; i < std::size(tilts); ++i) {
+        h.at(kStart + int64_t(10 * (i + 1)) * ms, [&, i] { h.pad_stick(m, tilts[i].x, tilts[i].y); });
+        h.wait(m, 100 * ms);
+    }
+    EXPECT_TRUE(m.keyboard().held(kKeypad6));
+    use_mouse();
+    h.wait(m, m.now() + 20 * ms);
+    EXPECT_FALSE(m.keyboard().held(kKeypad6));
+    EXPECT_EQ(recorded(),
+              "at 0.01\ndown Right\n"
+              "at 0.02\nup Right\ndown Keypad 6\n"
+              "at 0.03\nup Keypad 6\ndown Up\n"
+              "at 0.04\nup Up\n"
+              "at 0.05\ndown Keypad 6\n"
+              "at 0.050000001\nup Keypad 6\n"
+              "at 0.050000001\n");
+}
+
+// With the mouse the stick's motion goes in as the mouse's does: at the
+// end of a wait, every kMotionGap at most, whole mickeys (400 a second at
+// full tilt), its fractions carried over from wait to wait.
+TEST_F(RealTime, TheStickMovesTheMouseAtTheMotionCadenceInWholeMickeys) {
+    use_mouse();
+    h.wait(m, 20 * ms);
+    h.pad_stick(m, 32000, 0);
+    for (int i = 0; i < 10; ++i) h.wait(m, m.now() + 10 * ms);  // 4 mickeys each
+    EXPECT_EQ(motion(), (Mickeys{40, 0}));
+    // A sixteenth of that speed, in waits of 1 ms: a quarter of a mickey
+    // every 10 ms, one mickey after 40 ms, and nothing given between.
+    h.pad_stick(m, 0, -14000);
+    for (int i = 0; i < 40; ++i) h.wait(m, m.now() + 1 * ms);
+    EXPECT_EQ(motion(), (Mickeys{0, -1}));
+    // Unplugged: the stick rests, and its buttons' keys go up.
+    h.pad_stick(m, 0, -32000);
+    h.pad_button(m, PadButton::a, true);
+    h.wait(m, m.now() + 5 * ms);
+    ASSERT_TRUE(m.keyboard().held(kSpace));
+    h.pad_gone();
+    for (int i = 0; i < 5; ++i) h.wait(m, m.now() + 10 * ms);
+    EXPECT_FALSE(m.keyboard().held(kSpace));
+    EXPECT_EQ(motion(), (Mickeys{0, 0}));
+    EXPECT_EQ(recorded(),
+              "at 0.03\nmouse move 4 0\nat 0.04\nmouse move 4 0\nat 0.05\nmouse move 4 0\n"
+              "at 0.06\nmouse move 4 0\nat 0.07\nmouse move 4 0\nat 0.08\nmouse move 4 0\n"
+              "at 0.09\nmouse move 4 0\nat 0.1\nmouse move 4 0\nat 0.11\nmouse move 4 0\n"
+              "at 0.12\nmouse move 4 0\n"
+              "at 0.16\nmouse move 0 -1\n"
+              "at 0.160000001\ndown Space\n"  // the button ends its wait at once
+              "at 0.160000002\nup Space\n"
+              "at 0.200000002\n");
+}
+
+// Losing the keyboard lets go of what the controllers hold, as of the
+// keys: their keys go up and the stick rests.
+TEST_F(RealTime, LosingTheKeyboardLetsGoOfTheControllersToo) {
+    use_mouse();
+    h.wait(m, 20 * ms);
+    h.pad_stick(m, 32000, 0);
+    h.wait(m, 30 * ms);
+    h.pad_button(m, PadButton::b, true);
+    h.wait(m, 100 * ms);
+    EXPECT_EQ(motion(), (Mickeys{4, 0}));
+    h.let_go_keys_and_buttons();
+    for (int i = 0; i < 5; ++i) h.wait(m, m.now() + 10 * ms);
+    EXPECT_EQ(motion(), (Mickeys{0, 0}));
+    EXPECT_FALSE(m.keyboard().held(pc::ScanCode{0x1C, false}));
+    // The button's release, later, is nothing.
+    h.pad_button(m, PadButton::b, false);
+    h.wait(m, m.now() + 10 * ms);
+    EXPECT_EQ(recorded(),
+              "at 0.03\nmouse move 4 0\n"
+              "at 0.030000001\ndown Return\n"
+              "at 0.030000002\nup Return\n"
+              "at 0.080000002\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/controller.h"
 #include "host/headless/headless_host.h"
 #include "host/run_on.h"
 #include "host/settings.h"
@@ -285,7 +286,8 @@ std::string options_help(const char* program) {
         "\n";
     out += "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
            "the picture in your pictures folder.\n";
-    return out + see_also("kestralunde");
+    return out + "A game controller, plugged in before or during play, gives the game:\n" +
+           pad_controls_help(width) + see_also("kestralunde");
 }
 
 std::string Program::recording_name() const {

@@ -29,6 +29,10 @@ namespace {
 // off, a signal turned into a quit event) waits at most this long for a
 // pump of its events when nothing arrives on the connection.
 constexpr uint64_t kMaxPumpGap = 100'000'000;
+// A game controller has no file descriptor of its own to sleep on: while
+// one is there, SDL looks at it when it pumps its events, at least this
+// often. SDL's own wait would do it every millisecond.
+constexpr uint64_t kPadPollGap = 5'000'000;
 // Sound is rendered this far behind the monotonic clock: room for a change
 // to be posted (at the latest at the next poll, every 4 ms while the game
 // computes) before the callback that plays it. A callback renders 512
@@ -140,6 +144,7 @@ SdlHost::SdlHost(std::string title)
     : title_(std::move(title)), synth_(kAudioRate), audio_clock_(kAudioDelay) {}
 
 SdlHost::~SdlHost() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -185,6 +190,9 @@ bool SdlHost::open(std::string& error) {
     set_window_icon(window_);
     x11_ = X11Display::of(window_);
     open_sound();
+    // The controllers come as events, those plugged in already first.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::cerr << title_ << ": no game controllers (" << SDL_GetError() << ")\n";
     return true;
 }
 
@@ -243,8 +251,9 @@ void SdlHost::take_events(pc::Machine& m, bool computing) {
 // the connection (which the next sleep takes).
 bool SdlHost::events_waiting() {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (!x11_) return false;  // SDL's wait pumps
-    return pump_due_ || x11_.events_queued() || steady_ns() - last_pump_ >= kMaxPumpGap;
+    if (!x11_) return false;  // the sleep pumps
+    const uint64_t gap = steady_ns() - last_pump_;
+    return pump_due_ || x11_.events_queued() || gap >= kMaxPumpGap || (!pads_.empty() && gap >= kPadPollGap);
 }
 
 // Whether the X server sent something within `timeout`. A signal (SDL
@@ -264,13 +273,22 @@ void SdlHost::pump(pc::Machine& m) {
     pump_due_ = false;
 }
 
-// Until something arrives or `time` has passed.
+// Until something arrives or `time` has passed; while a controller is
+// there, kPadPollGap at most.
 void SdlHost::sleep(pc::Nanos time) {
+    auto whole_ms = [](pc::Nanos t) { return int((t + 999'999) / 1'000'000); };  // rounded up
     if (!x11_) {
-        // Whole milliseconds, rounded up; the event stays in the queue.
-        SDL_WaitEventTimeout(nullptr, int((time + 999'999) / 1'000'000));
+        if (SDL_NumJoysticks() > 0) {
+            // Where SDL's wait would look every millisecond.
+            SDL_Delay(Uint32(whole_ms(std::min<pc::Nanos>(time, kPadPollGap))));
+            SDL_PumpEvents();
+            return;
+        }
+        // The event stays in the queue.
+        SDL_WaitEventTimeout(nullptr, whole_ms(time));
         return;
     }
+    if (!pads_.empty()) time = std::min<pc::Nanos>(time, kPadPollGap);  // then events_waiting pumps
     if (connection_readable(time)) pump_due_ = true;
 }
 
@@ -301,6 +319,11 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(m, e.key); return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: controller(m, e); return;
     case SDL_MOUSEMOTION:
         if (captured_) move(e.motion.xrel, e.motion.yrel);
         return;
@@ -345,6 +368,63 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
         return;
     case KeyAction::Kind::press: press(a.key); return;
     case KeyAction::Kind::release: release(a.key); return;
+    }
+}
+
+// A controller's buttons as their keys, its left stick as the mouse or
+// the arrow keys (RealTimeHost::pad_stick).
+void SdlHost::controller(pc::Machine& m, const SDL_Event& e) {
+    auto ours = [&](SDL_JoystickID id) {
+        return std::find_if(pads_.begin(), pads_.end(), [&](SDL_GameController* pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+        });
+    };
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            if (ours(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) == pads_.end())
+                pads_.push_back(pad);
+            else
+                SDL_GameControllerClose(pad);  // SDL counts the opens
+        }
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto at = ours(e.cdevice.which); at != pads_.end()) {
+            SDL_GameControllerClose(*at);
+            pads_.erase(at);
+            stick_x_ = stick_y_ = 0;
+            pad_gone();
+        }
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        static constexpr struct {
+            SDL_GameControllerButton sdl;
+            PadButton pad;
+        } kButtons[] = {
+            {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+            {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+            {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+            {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+            {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+            {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right},
+        };
+        for (const auto& b : kButtons)
+            if (b.sdl == e.cbutton.button) pad_button(m, b.pad, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = e.caxis.value;
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = e.caxis.value;
+        else return;
+        pad_stick(m, stick_x_, stick_y_);
+        return;
     }
 }
 

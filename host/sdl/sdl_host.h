@@ -1,10 +1,12 @@
-// The SDL2 host: a real window, sound, keyboard and mouse, in real time.
+// The SDL2 host: a real window, sound, keyboard, mouse and game
+// controllers, in real time.
 //
 // Its clock and input are RealTimeHost's (host/host_core.h): the PC clock
 // moves only where the program waits, paced by the monotonic clock. The
 // host sleeps until the wall clock reaches the deadline or until input
 // arrives (on X11 on the display connection itself, elsewhere in
-// SDL_WaitEventTimeout). Nothing here busy-waits.
+// SDL_WaitEventTimeout); while a game controller is there, which has
+// nothing to sleep on, it looks at it every 5 ms. Nothing here busy-waits.
 #pragma once
 
 #include <SDL.h>
@@ -81,6 +83,7 @@ private:
     void pump(pc::Machine& m);
     void handle(pc::Machine& m, const SDL_Event& e);
     void key(pc::Machine& m, const SDL_KeyboardEvent& k);
+    void controller(pc::Machine& m, const SDL_Event& e);
     void update_capture(pc::Machine& m);
     void open_sound();
     void note_window();
@@ -109,6 +112,9 @@ private:
     bool captured_ = false;
     KeyFilter keys_;
     std::filesystem::path pictures_;
+    // Game controllers: those open, and their left stick as last moved.
+    std::vector<SDL_GameController*> pads_;
+    int stick_x_ = 0, stick_y_ = 0;
 
     // Events: the X connection when SDL draws on X11, when SDL last pumped
     // its events, and whether it must before the next sleep (the host has

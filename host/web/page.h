@@ -17,11 +17,11 @@ void sleep_ms(double ms);
 
 // One input event, oldest first.
 struct Event {
-    enum Kind { none, key_down, key_up, mouse_move, button_down, button_up, let_go, redraw };
+    enum Kind { none, key_down, key_up, mouse_move, button_down, button_up, let_go, redraw, pad };
     Kind kind = none;
-    std::string code;  // key_down, key_up: the KeyboardEvent.code
-    int dx = 0, dy = 0;  // mouse_move
-    int button = 0;      // button_down, button_up: 0 left, 1 right
+    std::string code;  // key_down, key_up: the KeyboardEvent.code; pad: "gone" when none is left
+    int dx = 0, dy = 0;  // mouse_move; pad: the left stick, -32767..32767 (SDL's axis values)
+    int button = 0;      // button_down, button_up: 0 left, 1 right; pad: bit i for standard button i held
 };
 // The next event queued by the page, or kind `none`.
 Event take_event();

@@ -49,11 +49,12 @@ void WebHost::sleep(pc::Nanos time) { page::sleep_ms(std::ceil(double(time) / 1e
 
 // The page queues its events as they come: every one is taken, in a wait
 // and while the program computes alike.
-void WebHost::take_events(pc::Machine&, bool) {
-    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event()) handle(e);
+void WebHost::take_events(pc::Machine& m, bool) {
+    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event())
+        handle(m, e);
 }
 
-void WebHost::handle(const page::Event& e) {
+void WebHost::handle(pc::Machine& m, const page::Event& e) {
     using Kind = page::Event::Kind;
     switch (e.kind) {
     case Kind::key_down:
@@ -73,11 +74,40 @@ void WebHost::handle(const page::Event& e) {
     // Keys held when the page lost the keyboard, and buttons held when it
     // let the pointer go, come up elsewhere, unseen.
     case Kind::let_go:
-        if (e.code == "all") let_go_keys_and_buttons();
-        else let_go_buttons();
+        if (e.code == "all") {
+            let_go_keys_and_buttons();  // the gamepads' too: the page gives them again
+            pad_buttons_ = 0;
+            stick_x_ = stick_y_ = 0;
+        } else {
+            let_go_buttons();
+        }
         return;
+    case Kind::pad: pad(m, e); return;
     case Kind::redraw: picture_.redraw(); return;
     case Kind::none: return;
+    }
+}
+
+// The gamepads' buttons by their index in the browser's standard layout,
+// and their left stick, as the window's controllers are taken.
+void WebHost::pad(pc::Machine& m, const page::Event& e) {
+    if (e.code == "gone") {
+        pad_gone();
+        pad_buttons_ = 0;
+        stick_x_ = stick_y_ = 0;
+        return;
+    }
+    const uint32_t held = uint32_t(e.button);
+    for (int i = 0; i < 32; ++i) {
+        const bool down = (held >> i) & 1;
+        if (down == bool((pad_buttons_ >> i) & 1)) continue;
+        if (const std::optional<PadButton> b = pad_button_of_browser_index(i)) pad_button(m, *b, down);
+    }
+    pad_buttons_ = held;
+    if (e.dx != stick_x_ || e.dy != stick_y_) {
+        stick_x_ = e.dx;
+        stick_y_ = e.dy;
+        pad_stick(m, stick_x_, stick_y_);
     }
 }
 

@@ -1,5 +1,5 @@
 // The web host: the game in a browser page, in real time, with the page's
-// canvas, keyboard, pointer and sound (host/web/page.h). Its clock and
+// canvas, keyboard, pointer, gamepads and sound (host/web/page.h). Its clock and
 // input are RealTimeHost's (host/host_core.h), as the window host's are:
 // the PC clock moves only where the program waits (hlt, a retrace poll, a
 // frame's drawing time), and there the host sleeps through page::sleep_ms,
@@ -52,12 +52,17 @@ protected:
     void take_sound(pc::Machine& m) override;
 
 private:
-    void handle(const page::Event& e);
+    void handle(pc::Machine& m, const page::Event& e);
+    void pad(pc::Machine& m, const page::Event& e);
     void update_mouse(pc::Machine& m);
 
     PagePicture picture_;
     uint64_t shown_changes_ = 0;  // the machine's picture_changes() when shown
     bool mouse_wanted_ = false;
+    // The gamepads as last given: the standard buttons held (bit i for
+    // button i) and the left stick.
+    uint32_t pad_buttons_ = 0;
+    int stick_x_ = 0, stick_y_ = 0;
 };
 
 class PageScriptHost : public HeadlessHost {

@@ -141,6 +141,76 @@ describe("the mouse in the page", { skip }, () => {
   });
 });
 
+describe("a gamepad in the page", { skip }, () => {
+  // The test's own gamepad in the standard layout, in place of the
+  // browser's (navigator.getGamepads, before the page loads): A skips the
+  // title and starts world 1, B switches to look mode, the stick turns the
+  // view there, Start gives up; each picture that does not hang on how
+  // long the stick leaned is the headless host's for the same keys.
+  test("its buttons are the game's keys and its stick the mouse, through the game's mapping", async () => {
+    const start = "wait 12\nkey Space\nwait 3\nshot question.png\n" +
+                  "key M\nwait 1\nkey Space\nwait 4\nshot view.png\n";
+    const native = h.runNative("play_cga", start + "key Return\nwait 1\nshot look.png\n" +
+                                           "key Escape\nwait 2\nshot selection.png\n").shots;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
+    await context.addInitScript(() => {
+      const pad = { id: "test gamepad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+                    axes: [0, 0, 0, 0] };
+      let plugged = false;
+      window.testPad = {
+        plug() {
+          plugged = true;
+          window.dispatchEvent(new Event("gamepadconnected"));
+        },
+        button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+        stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; },
+      };
+      Object.defineProperty(Navigator.prototype, "getGamepads",
+                            { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
+    });
+    const press = async (page, i) => {
+      await page.evaluate(i => window.testPad.button(i, true), i);
+      await new Promise(r => setTimeout(r, 150));
+      await page.evaluate(i => window.testPad.button(i, false), i);
+    };
+    const [A, B, START] = [0, 1, 9];
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", e => errors.push(String(e)));
+      await page.goto(server.url + "?program=cga");
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      await h.whenStill(page);
+      await page.evaluate(() => window.testPad.plug());
+      await press(page, A);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["question.png"].pixels, "the question after A");
+      await page.keyboard.press("KeyM");  // the keyboard answers the question
+      await h.whenStill(page);
+      await press(page, A);
+      await h.whenStill(page, 2000);
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 after A");
+      await press(page, B);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["look.png"].pixels, "look mode after B");
+      // The stick to the right for a moment: the view turns.
+      await page.evaluate(() => window.testPad.stick(0.8, 0));
+      await new Promise(r => setTimeout(r, 400));
+      await page.evaluate(() => window.testPad.stick(0, 0));
+      await h.whenStill(page);
+      const turned = await h.canvasShows(page, native["look.png"].pixels);
+      assert.ok(!turned.ok, "the stick turned the view");
+      await press(page, START);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["selection.png"].pixels, "the selection after Start");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe("bad input in the page", { skip }, () => {
   test("a script that cannot be had or has a bad line ends the program with code 2, said on the page", async () => {
     server.extra["bad.txt"] = "wait 1\nkey Nokey\n";
