@@ -7,7 +7,7 @@
 #
 # Writes DIR/NAME.6 and DIR/NAME.6.gz, each whole or not at all.
 file(READ "${SOURCE}" source)
-foreach(part IN ITEMS options synopsis)
+foreach(part IN ITEMS options synopsis controller)
   string(TOUPPER "${part}" mark)
   set(${mark} "")
   string(FIND "${source}" "@${mark}@" at)

@@ -3,6 +3,7 @@
 // splices the text into the page's source):
 //
 //   manual_options game         the options of play_ega and play_cga (host::option_table)
+//   manual_options game controller   the game controller's controls (host::pad_controls)
 //   manual_options world_info   world_info's options (world_info_usage)
 //   manual_options world_info synopsis   its usage line
 //
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controller.h"
 #include "host/run.h"
 #include "tools/world_info/world_info_usage.h"
 
@@ -164,6 +166,14 @@ std::string tool_synopsis(const tools::ToolUsage& usage) {
     return out + "\n";
 }
 
+// The game controller's controls, as the README and --help list them.
+std::string controller_controls() {
+    std::string out;
+    for (size_t i = 0; i < host::pad_control_count; ++i)
+        out += "*" + plain(host::pad_controls[i].control) + "*\n\t" + plain(host::pad_controls[i].gives) + "\n\n";
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,12 +181,14 @@ int main(int argc, char** argv) {
     const std::string part = argc > 2 ? argv[2] : "options";
     if (argc <= 3 && what == "game" && part == "options") {
         std::fputs(game_options().c_str(), stdout);
+    } else if (argc <= 3 && what == "game" && part == "controller") {
+        std::fputs(controller_controls().c_str(), stdout);
     } else if (argc <= 3 && what == "world_info" && (part == "options" || part == "synopsis")) {
         std::fputs(
             (part == "options" ? tool_options(world_info_usage) : tool_synopsis(world_info_usage)).c_str(),
             stdout);
     } else {
-        std::fputs("usage: manual_options game | world_info [options|synopsis]\n", stderr);
+        std::fputs("usage: manual_options game [options|controller] | world_info [options|synopsis]\n", stderr);
         return 2;
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/controller.h"
 #include "host/run.h"
 #include "tools/world_info/world_info_usage.h"
 #include "tools/world_info/world_report.h"
@@ -118,6 +119,17 @@ TEST(ManualPages, TheGamesPageListsEveryOptionWithWhatItDoes) {
     // The marks are the page's own words, not this machine's paths.
     EXPECT_EQ(flow.find(KL_SOURCE_DIR), std::string::npos);
     EXPECT_EQ(flow.find('{'), std::string::npos);
+}
+
+TEST(ManualPages, TheGamesPageListsEveryControllerControl) {
+    const std::string text = page_text("kestralunde.6.gz");
+    const std::vector<std::string> lines = trimmed_lines(text);
+    const std::string flow = flowed(text);
+    for (size_t i = 0; i < host::pad_control_count; ++i) {
+        const host::PadControl& c = host::pad_controls[i];
+        EXPECT_TRUE(has_line(lines, c.control)) << c.control;
+        EXPECT_NE(flow.find(flowed(c.gives)), std::string::npos) << c.control << ": \"" << c.gives << "\"";
+    }
 }
 
 TEST(ManualPages, WorldInfosPageListsItsOptionsAndFields) {
