@@ -7,6 +7,12 @@ list(TRANSFORM KL_DATA_FILES PREPEND "${KL_DATA_DIR}/" OUTPUT_VARIABLE kl_data_p
 install(FILES ${kl_data_paths} DESTINATION "${KL_INSTALL_GAMEDATADIR}")
 install(FILES README.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
+# The player's guide, which --help and the manual pages name, with the
+# pictures it shows beside it in guide/.
+install(FILES docs/guide.md DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+file(GLOB kl_guide_pictures CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/guide/*.png")
+install(FILES ${kl_guide_pictures} DESTINATION "${CMAKE_INSTALL_DOCDIR}/guide")
+
 # The documents: the README, the copyright notice and the changelog (kept
 # compressed, as Debian's tools want them).
 install(FILES packaging/copyright DESTINATION "${CMAKE_INSTALL_DOCDIR}")

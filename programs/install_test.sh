@@ -19,7 +19,8 @@ chmod 755 "$root"
 
 "$cmake" --install "$build" --prefix "$root/prefix" >/dev/null
 for f in games/play_ega games/play_cga games/world_info share/games/kestralunde/G.BIN \
-         share/doc/kestralunde/README.md share/man/man6/kestralunde.6.gz share/man/man6/play_ega.6.gz \
+         share/doc/kestralunde/README.md share/doc/kestralunde/guide.md \
+         share/doc/kestralunde/guide/screen_labelled.png share/man/man6/kestralunde.6.gz share/man/man6/play_ega.6.gz \
          share/man/man6/play_cga.6.gz share/man/man6/world_info.6.gz; do
   [ -e "$root/prefix/$f" ] || fail "the install has no $f"
 done

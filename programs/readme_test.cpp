@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png.h"
+#include "programs/picture_compare.h"
 
 namespace {
 
@@ -55,24 +55,6 @@ std::vector<std::string> shots_of(const std::string& script) {
         if (word == "shot") shots.push_back(rest.substr(rest.find_first_not_of(" \t")));
     }
     return shots;
-}
-
-// The pictures are alike pixel for pixel.
-void expect_same_picture(const fs::path& got, const fs::path& expected) {
-    std::vector<uint32_t> a, b;
-    int aw = 0, ah = 0, bw = 0, bh = 0;
-    ASSERT_TRUE(host::read_png(got, a, aw, ah)) << got;
-    if (std::getenv("KL_UPDATE_EXPECTED")) {
-        fs::create_directories(expected.parent_path());
-        fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
-        return;
-    }
-    ASSERT_TRUE(host::read_png(expected, b, bw, bh)) << "no judged picture " << expected;
-    ASSERT_EQ(aw, bw);
-    ASSERT_EQ(ah, bh);
-    int differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
-    EXPECT_EQ(differ, 0) << got << " differs from " << expected << " in " << differ << " pixels";
 }
 
 TEST(Readme, ExampleScriptsRunAndShowWhatTheySay) {
