@@ -279,13 +279,8 @@ bool open_recording(RecordingWriter& writer, const Options& o, const Program& pr
     return false;
 }
 
-namespace {
-
-// What a recording's header asks of the run, against the options given:
-// the machine as the recording had it, or the line it cannot be replayed
-// for.
-ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& program,
-                        pc::MachineOptions& mo) {
+ScriptParse take_script_header(const ScriptHeader& h, const Options& o, const Program& program,
+                               pc::MachineOptions& mo) {
     ScriptParse r;
     auto refuse = [&](int line, const std::string& why) {
         r.error_line = line;
@@ -312,8 +307,6 @@ ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& 
         return refuse(h.best_line, "best: " + program.recording_name() + " keeps no progress record");
     return r;
 }
-
-}  // namespace
 
 int run(int argc, char** argv, const char* program, GameMain main, WindowRun window) {
     return run(argc, argv, Program{program, main, window});
@@ -396,7 +389,7 @@ int run(int argc, char** argv, const Program& p) {
         ScriptParse script = load_script(o.script);
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;
-        if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = take_script_header(header, o, p, mo); !bad.ok()) return script_error(bad);
         // A recording starts from the best world it names, in a scratch
         // copy of the progress file that takes the replay's saves too.
         ReplayProgress progress;
