@@ -54,6 +54,7 @@ protected:
 private:
     void handle(const page::Event& e);
     void update_mouse(pc::Machine& m);
+    void stop_recording(pc::Machine& m);
 
     PagePicture picture_;
     uint64_t shown_changes_ = 0;  // the machine's picture_changes() when shown
