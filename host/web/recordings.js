@@ -218,7 +218,8 @@
       if (!meta) return { name: "recording.txt", error: "This browser keeps no recording " + id + "." };
       return { name: fileName(meta.name), bytes: await api.bytes(meta.id) };
     } catch (error) {
-      return { name: "recording.txt", error: "The kept recordings cannot be read (" + (error.name || error) + ")." };
+      return { name: "recording.txt",
+               error: "The kept recordings cannot be read (" + (error.name || error) + ")." };
     }
   }
 
@@ -271,7 +272,8 @@
       panel.textContent = "This browser's storage cannot be read (" + (error.name || error) + ").";
       return;
     }
-    if (!all.length) panel.textContent = "No recordings kept in this browser: \"record\" starts a game that is.";
+    if (!all.length)
+      panel.textContent = "No recordings kept in this browser: \"record\" starts a game that is.";
     const current = window.kestralunde && window.kestralunde.recording && window.kestralunde.recording.id;
     for (const r of all) {
       const row = document.createElement("div");

@@ -193,7 +193,8 @@
       r.ended = true;
       flush(true);
       showRecording();
-      kl.say("The recording is kept in this browser (\"recordings\"); \"download\" saves it as " + r.name + ".");
+      kl.say("The recording is kept in this browser (\"recordings\"); \"download\" saves it as " +
+             r.name + ".");
     };
     kl.whenEnded.push(() => kl.recordingEnded());
   } else {

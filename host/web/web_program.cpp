@@ -4,5 +4,6 @@
 #include "host/web/web_run.h"
 
 int main(int argc, char** argv) {
-    return host::run_in_page(argc, argv, {KL_PROGRAM, game_main, nullptr, nullptr, {progress_file.name, progress_offset}});
+    const host::ProgressWord progress{progress_file.name, progress_offset};
+    return host::run_in_page(argc, argv, {KL_PROGRAM, game_main, nullptr, nullptr, progress});
 }

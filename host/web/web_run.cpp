@@ -54,8 +54,8 @@ int run_here(int argc, char** argv, const Program& p) {
             std::error_code ec;
             std::filesystem::create_directories(kWatchSaveFolder, ec);
             if (ec) {
-                std::cerr << program << ": cannot make the folder " << kWatchSaveFolder << ": " << ec.message()
-                          << "\n";
+                std::cerr << program << ": cannot make the folder " << kWatchSaveFolder << ": "
+                          << ec.message() << "\n";
                 return 1;
             }
             mo.overlay_folder = kWatchSaveFolder;

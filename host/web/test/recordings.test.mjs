@@ -16,6 +16,8 @@ import { after, before, describe, test } from "node:test";
 import * as h from "./harness.mjs";
 
 const skip = h.skipReason() || false;
+// A test that waits on a page that never answers fails after this.
+const kTestMs = 180000;
 
 // A run of build/programs/PROGRAM with `args` in a folder of its own that
 // holds `files` (name -> text) and a copy of the data folder.
@@ -74,11 +76,15 @@ async function assertCanvasShows(page, picture, what) {
   assert.ok(r.ok, what + ": the canvas is not the headless host's picture: " + r.why);
 }
 
+// The recording the page made, as the program wrote it.
+const recordedInPage = page =>
+  page.evaluate(() => new TextDecoder().decode(window.kestralunde.recordingBytes()));
+
 const lastTime = recording => recording.trimEnd().split("\n").pop().replace(/^at /, "");
 
 describe("watching a recording in the page", { skip }, () => {
   test("a headless recording plays in real time to the headless replay's pictures and end, the keys aside",
-       async () => {
+       { timeout: kTestMs }, async () => {
     // The page opens on EGA; the recording is of play_cga, which plays it.
     // record=1 records the replay as well: the recording of a replay is
     // the recording.
@@ -130,8 +136,7 @@ describe("watching a recording in the page", { skip }, () => {
         assert.equal(h.differing(await h.pageShot(page, name), replayed.picture(name)), 0,
                      name + " differs from the headless replay's");
       await assertCanvasShows(page, finalPicture("play_cga", solveRecording), "the last picture");
-      const recorded = await page.evaluate(() => new TextDecoder().decode(window.kestralunde.recordingBytes()));
-      assert.equal(recorded, solveRecording, "the page's recording of the replay is the recording");
+      assert.equal(await recordedInPage(page), solveRecording, "the page's recording of the replay");
 
       // The solve went to a scratch copy: the page's own progress is as it
       // was, and the next game starts from world 1.
@@ -143,18 +148,19 @@ describe("watching a recording in the page", { skip }, () => {
     }
   });
 
-  test("a recording chosen as a file, or dropped, is watched", async () => {
+  test("a recording chosen as a file, or dropped, is watched", { timeout: kTestMs }, async () => {
     const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
     try {
       await h.until(page, "kl.state === 'running' && kl.shown > 0");
       const file = { name: "world1.txt", mimeType: "text/plain", buffer: Buffer.from(world1Recording) };
-      await Promise.all([page.waitForURL(/\?watch=\d+$/), page.setInputFiles("#recording-file", file)]);
+      const watched = was => page.waitForURL(url => url.href !== was && /\?watch=\d+$/.test(url.href));
+      await Promise.all([watched(page.url()), page.setInputFiles("#recording-file", file)]);
       await h.until(page, "kl.state === 'running' && !!kl.watch");
       assert.equal(await page.title(), "Kestralunde (EGA)");
       await page.click("#replay button[data-rate='8']");
       await h.until(page, "kl.state === 'ended'", 30000);
       assert.equal(await page.evaluate(() => window.kestralunde.exitCode), 0, await h.pageSays(page));
-      await assertCanvasShows(page, finalPicture("play_ega", world1Recording), "the watched file's last picture");
+      await assertCanvasShows(page, finalPicture("play_ega", world1Recording), "the watched file's end");
 
       // Dropped on the page, the same.
       const drop = await page.evaluateHandle(text => {
@@ -162,7 +168,7 @@ describe("watching a recording in the page", { skip }, () => {
         d.items.add(new File([text], "dropped.txt", { type: "text/plain" }));
         return d;
       }, world1Recording);
-      await Promise.all([page.waitForURL(/\?watch=\d+$/), page.dispatchEvent("body", "drop", { dataTransfer: drop })]);
+      await Promise.all([watched(page.url()), page.dispatchEvent("body", "drop", { dataTransfer: drop })]);
       await h.until(page, "kl.state === 'running' && !!kl.watch");
       assert.equal(await page.textContent("#replay-name"), "dropped.txt");
       assert.deepEqual(errors, []);
@@ -171,7 +177,7 @@ describe("watching a recording in the page", { skip }, () => {
     }
   });
 
-  test("a bad recording is refused with the line the program gives", async () => {
+  test("a bad recording is refused with the line the program gives", { timeout: kTestMs }, async () => {
     const ofVga = world1Recording.replace("program play_ega", "program play_vga");
     const badLine = world1Recording.replace("down Space", "down Nokey");
     Object.assign(server.extra, { "vga.txt": ofVga, "bad.txt": badLine });
@@ -195,7 +201,8 @@ describe("watching a recording in the page", { skip }, () => {
         await h.until(page, "kl.state === 'ended'");
         assert.equal(await page.evaluate(() => window.kestralunde.exitCode), 2, c.address);
         const lines = await page.evaluate(() => window.kestralunde.lines);
-        if (typeof c.says === "string") assert.ok(lines.includes(c.says), c.address + ": " + lines.join(" | "));
+        if (typeof c.says === "string")
+          assert.ok(lines.includes(c.says), c.address + ": " + lines.join(" | "));
         else assert.match(lines.join("\n"), c.says, c.address);
         assert.match(lines.join("\n"), /could not be played/);
       } finally {
@@ -206,7 +213,8 @@ describe("watching a recording in the page", { skip }, () => {
 });
 
 describe("recording in the page", { skip }, () => {
-  test("a game recorded in the page replays headless to its pictures, and that replay records the same", async () => {
+  test("a game recorded in the page replays headless to its pictures, and that replay records the same",
+       { timeout: kTestMs }, async () => {
     const { context, page, errors } = await h.openPage(browser, server.url + "?program=ega&record=1");
     try {
       await h.until(page, "kl.state === 'running' && kl.shown > 0");
@@ -223,17 +231,21 @@ describe("recording in the page", { skip }, () => {
       await h.until(page, "kl.recording.ended");
       const atTheEnd = await h.canvasPixels(page);
 
-      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#recording-download")]);
+      const [download] = await Promise.all([page.waitForEvent("download"),
+                                            page.click("#recording-download")]);
       assert.match(download.suggestedFilename(), /^kestralunde-play_ega-.*\.txt$/);
       const recording = fs.readFileSync(await download.path(), "utf8");
-      assert.match(recording, /^# A recording of play_ega[^\n]*\nprogram play_ega\nspeed period\nmouse present\nbest 1\n/);
+      assert.match(recording, /^# A recording of play_ega[^\n]*\nprogram play_ega\n/);
+      assert.ok(recording.includes("\nspeed period\nmouse present\nbest 1\n"), "the header says the machine");
       for (const line of ["down Space", "down K", "down Left", "up Left", "down F2"])
         assert.ok(recording.includes("\n" + line + "\n"), line + " is in the recording");
-      const kept = await page.evaluate(async id => new TextDecoder().decode(await window.klRecordings.bytes(id)),
-                                       await page.evaluate(() => window.kestralunde.recording.id));
+      const id = await page.evaluate(() => window.kestralunde.recording.id);
+      const kept = await page.evaluate(
+          async id => new TextDecoder().decode(await window.klRecordings.bytes(id)), id);
       assert.equal(kept, recording, "the browser's storage keeps the recording whole");
 
-      const again = native("play_ega", { "rec.txt": recording }, ["--headless", "rec.txt", "--record", "again.txt"]);
+      const again = native("play_ega", { "rec.txt": recording },
+                           ["--headless", "rec.txt", "--record", "again.txt"]);
       assert.equal(again.status, 0, again.stderr);
       assert.equal(again.text("again.txt"), recording, "the headless replay's recording is the page's");
       // The map as it stood when the recording ended.
@@ -246,15 +258,14 @@ describe("recording in the page", { skip }, () => {
       await h.whenStill(page);
       assert.equal(await page.evaluate(() => window.kestralunde.state), "running");
       assert.ok(!(await h.canvasShows(page, end)).ok, "F2 left the map");
-      assert.equal(await page.evaluate(() => new TextDecoder().decode(window.kestralunde.recordingBytes())),
-                   recording);
+      assert.equal(await recordedInPage(page), recording, "nothing more is recorded");
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
   });
 
-  test("a closed tab keeps what was recorded up to there", async () => {
+  test("a closed tab keeps what was recorded up to there", { timeout: kTestMs }, async () => {
     const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
     try {
       const page = await context.newPage();
@@ -277,14 +288,16 @@ describe("recording in the page", { skip }, () => {
       });
       assert.equal(list.length, 1);
       assert.equal(list[0].ended, false, "it has no last line");
-      assert.match(text, /\nat [\d.]+\ndown Space\nat [\d.]+\nup Space\nat [\d.]+\ndown K\n(at [\d.]+\n)?up K\n$/);
+      assert.match(text,
+                   /\nat [\d.]+\ndown Space\nat [\d.]+\nup Space\nat [\d.]+\ndown K\n(at [\d.]+\n)?up K\n$/);
 
       await tab.click("#show-recordings");
       await tab.waitForSelector("#recordings .kept");
       assert.match(await tab.textContent("#recordings .kept"), /cut short/);
 
       // It replays headless as far as it goes.
-      const again = native("play_cga", { "rec.txt": text }, ["--headless", "rec.txt", "--record", "again.txt"]);
+      const again = native("play_cga", { "rec.txt": text },
+                           ["--headless", "rec.txt", "--record", "again.txt"]);
       assert.equal(again.status, 0, again.stderr);
       assert.ok(again.text("again.txt").startsWith(text), "the replay's recording begins with the kept one");
     } finally {
