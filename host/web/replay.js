@@ -63,6 +63,9 @@
     };
     // The player's controls, from the next moment the replay looks.
     kl.setReplay = function (paused, rate) {
+      // A button of the bar keeps no focus: Space and Return are the bar's
+      // keys, never a second press of the last button.
+      if (bar && bar.contains(document.activeElement)) document.activeElement.blur();
       if (w.ended) return;
       w.paused = paused;
       w.rate = rate;

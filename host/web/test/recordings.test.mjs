@@ -265,6 +265,33 @@ describe("recording in the page", { skip }, () => {
     }
   });
 
+  test("a storage that cannot keep the recording says so, and the download has it all", { timeout: kTestMs },
+       async () => {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
+    await context.addInitScript(() => {
+      IDBObjectStore.prototype.add = function () {
+        throw new DOMException("the storage is full", "QuotaExceededError");
+      };
+    });
+    try {
+      const page = await context.newPage();
+      await page.goto(server.url + "?program=cga&record=1");
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      await h.until(page, "kl.lines.some(l => /cannot keep the recording \\(QuotaExceededError\\)/.test(l))");
+      await h.whenStill(page);
+      await page.keyboard.press("Space");
+      await h.whenStill(page);
+      await page.click("#record");
+      await h.until(page, "kl.recording.ended");
+      const [download] = await Promise.all([page.waitForEvent("download"),
+                                            page.click("#recording-download")]);
+      const recording = fs.readFileSync(await download.path(), "utf8");
+      assert.match(recording, /^# A recording of play_cga.*\n(.*\n)*down Space\n(.*\n)*up Space\nat [\d.]+\n$/);
+    } finally {
+      await context.close();
+    }
+  });
+
   test("a closed tab keeps what was recorded up to there", { timeout: kTestMs }, async () => {
     const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
     try {
