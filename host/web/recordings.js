@@ -214,7 +214,7 @@
 
   async function keptRecording(id) {
     try {
-      const meta = await api.get(Number(id));
+      const meta = /^\d+$/.test(id) ? await api.get(Number(id)) : null;
       if (!meta) return { name: "recording.txt", error: "This browser keeps no recording " + id + "." };
       return { name: fileName(meta.name), bytes: await api.bytes(meta.id) };
     } catch (error) {

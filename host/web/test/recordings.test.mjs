@@ -194,6 +194,7 @@ describe("watching a recording in the page", { skip }, () => {
       { address: "?replay=/t/missing.txt", says: /missing\.txt cannot be read: 404/ },
       { address: "?replay=http://localhost:1/world1.txt", says: /is not on this site/ },
       { address: "?watch=12345", says: /keeps no recording 12345/ },
+      { address: "?watch=..%2Fx", says: /keeps no recording \.\.\/x/ },
     ];
     for (const c of cases) {
       const { context, page } = await h.openPage(browser, server.url + c.address);
