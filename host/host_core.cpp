@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace host {
 
@@ -112,7 +113,10 @@ void RealTimeHost::give(pc::Machine& m, ScriptEvent& e) {
     if (recording_) recording_->record(m.now(), e);
 }
 
-void RealTimeHost::end_recording(pc::Machine& m) { host::end_recording(recording_, recording_file_, m.now()); }
+// Once: a recording the player ended while the game goes on takes no more.
+void RealTimeHost::end_recording(pc::Machine& m) {
+    host::end_recording(std::exchange(recording_, nullptr), recording_file_, m.now());
+}
 
 // --- input --------------------------------------------------------------------
 

@@ -95,8 +95,9 @@ protected:
     // --- the host's start and end --------------------------------------------
     // The wall clock's origin: the PC time now is the wall clock's.
     void start_clock(pc::Machine& m);
-    // The recording's last line, at the end of the run; a recording that
-    // could not be written whole is a HostError.
+    // The recording's last line, at the end of the run or when the player
+    // ends it sooner (the inputs after it are not recorded); a recording
+    // that could not be written whole is a HostError.
     void end_recording(pc::Machine& m);
     // The wall clock's time of PC time `t` (on wall_ns's clock).
     int64_t sound_time(pc::Nanos t) const { return int64_t(t) + origin_; }

@@ -286,6 +286,21 @@ TEST_F(RealTime, APictureIsTakenWhenGivenAndRecordedByItsName) {
     EXPECT_EQ(recorded(), "at 0.01\nshot picture1.png\nat 0.02\n");
 }
 
+// The player ends the recording while the game goes on (the page's stop
+// button): its last line is the time it was ended, and what comes after
+// is the game's alone, whenever the run ends.
+TEST_F(RealTime, ARecordingEndedWhileTheGameGoesOnTakesNoMore) {
+    h.at(kStart + 10 * ms, [&] { h.press(kA); });
+    h.wait(m, 100 * ms);
+    h.wait(m, 30 * ms);
+    h.end_recording(m);
+    h.at(kStart + 50 * ms, [&] { h.release(kA); });
+    h.wait(m, 100 * ms);
+    EXPECT_EQ(m.now(), 50 * ms);
+    EXPECT_FALSE(m.keyboard().held(kA)) << "the game is given the input";
+    EXPECT_EQ(recorded(), "at 0.01\ndown A\nat 0.03\n");
+}
+
 // Closing the window: the program has one more turn, its next wait ends
 // it; a program that computes on instead is ended by a poll after
 // kQuitGrace.

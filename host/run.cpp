@@ -313,13 +313,8 @@ bool open_recording(RecordingWriter& writer, const Options& o, const Program& pr
     return false;
 }
 
-namespace {
-
-// What a recording's header asks of the run, against the options given:
-// the machine as the recording had it, or the line it cannot be replayed
-// for.
-ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& program,
-                        pc::MachineOptions& mo) {
+ScriptParse take_script_header(const ScriptHeader& h, const Options& o, const Program& program,
+                               pc::MachineOptions& mo) {
     ScriptParse r;
     auto refuse = [&](int line, const std::string& why) {
         r.error_line = line;
@@ -346,6 +341,8 @@ ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& 
         return refuse(h.best_line, "best: " + program.recording_name() + " keeps no progress record");
     return r;
 }
+
+namespace {
 
 // The folder a script's shots go to (empty when the system cannot say).
 std::filesystem::path working_folder() {
@@ -436,7 +433,7 @@ int run(int argc, char** argv, const Program& p) {
         ScriptParse script = load_script(o.script);
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;
-        if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = take_script_header(header, o, p, mo); !bad.ok()) return script_error(bad);
         if (ScriptParse bad = check_shots(script.script, working_folder()); !bad.ok())
             return script_error(bad);
         // A recording starts from the best world it names, in a scratch

@@ -98,6 +98,11 @@ std::optional<int> take_options(int argc, char** argv, const char* program, Opti
                                 Settings settings = Settings::none);
 // The machine the options ask for (before a recording's header has its say).
 pc::MachineOptions machine_options(const Options& options);
+// What a script's header (a recording's first lines) asks of the run,
+// against the options given: `machine` as the recording had it, or the
+// line it cannot be replayed for.
+ScriptParse take_script_header(const ScriptHeader& header, const Options& options, const Program& program,
+                               pc::MachineOptions& machine);
 // One line naming a script's fault (its file, the line, what is wrong);
 // returns the exit code, 2.
 int script_fault(const char* program, const std::string& file, const ScriptParse& fault);

@@ -13,10 +13,14 @@ void HeadlessHost::wait(pc::Machine& m, pc::Nanos deadline) {
     // The program gets one more turn after the script's last command; when
     // it waits again with nothing left to come, the run is over.
     if (script_done(m)) throw pc::ProgramExit{0};
-    pc::Nanos next = next_.done() ? script_.end : next_.time();
-    pc::Nanos target = std::min(deadline, next);
+    const pc::Nanos target = wait_target(deadline);
     if (target > m.now()) m.advance_to(target);
     apply_due(m);
+}
+
+pc::Nanos HeadlessHost::wait_target(pc::Nanos deadline) const {
+    const pc::Nanos next = next_.done() ? script_.end : next_.time();
+    return std::min(deadline, next);
 }
 
 void HeadlessHost::apply_due(pc::Machine& m) {

@@ -44,6 +44,11 @@ public:
     bool script_done(const pc::Machine& m) const {
         return next_.done() && m.now() >= script_.end;
     }
+    // Where a wait until `deadline` moves the clock: there, or to the next
+    // command's time when that comes first (the script's end after its last).
+    pc::Nanos wait_target(pc::Nanos deadline) const;
+    // When the last command and wait are done.
+    pc::Nanos script_end() const { return script_.end; }
 
 private:
     void apply_due(pc::Machine& m);

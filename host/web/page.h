@@ -52,4 +52,23 @@ void say(const std::string& line);
 // The program has ended with `code`.
 void ended(int code);
 
+// --- recordings (host/web/replay.js) ------------------------------------------
+// Whether the page's script is a recording to watch in real time (else it
+// runs in simulated time).
+bool watching();
+// What the player asks of the replay watched: paused or not, and how many
+// times as fast as it was played.
+struct ReplayControls {
+    bool paused = false;
+    int rate = 1;
+};
+ReplayControls replay_controls();
+// Where the replay stands: PC time `now` (also as a recording writes it,
+// `now_text`) of its `end`; `ended` when it is over.
+void replay_progress(double now_s, double end_s, const std::string& now_text, bool ended);
+// Whether the player asked to end the recording of the game (once).
+bool take_stop_recording();
+// The recording has its last line: the page keeps it whole.
+void recording_ended();
+
 }  // namespace host::page

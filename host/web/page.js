@@ -6,7 +6,8 @@
 //
 // The address takes: ?program=cga|ega (index.html), speed=fast,
 // mouse=no, and script=URL (an input script, run in simulated time as
-// --headless runs it; its shots are kept in kestralunde.shots).
+// --headless runs it; its shots are kept in kestralunde.shots); replay.js
+// adds replay=URL, watch=ID and record=1.
 
 (function () {
   "use strict";
@@ -75,9 +76,12 @@
     kl.state = "ended";
     kl.exitCode = code;
     hint.textContent = "";
-    if (kl.script) kl.say("The script has run (exit code " + code + ").");
+    if (kl.watch) kl.say(code === 0 ? "The recording has been played to its end."
+                                    : "The recording could not be played (exit code " + code + ").");
+    else if (kl.script) kl.say("The script has run (exit code " + code + ").");
     else if (code === 0) kl.say("The game has ended. Reload the page to play again.");
     else kl.say("The game stopped (exit code " + code + ").");
+    for (const f of kl.whenEnded || []) f(code);
   };
 
   // --- the picture ---------------------------------------------------------
@@ -322,7 +326,8 @@
   Module.arguments = Module.arguments || [];
   if (query.get("speed") === "fast") Module.arguments.push("--speed", "fast");
   if (query.get("mouse") === "no") Module.arguments.push("--no-mouse");
-  kl.script = query.get("script");
+  // A recording to watch (replay.js) is the page's script.
+  kl.script = window.klRecordings && window.klRecordings.watching ? null : query.get("script");
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
+#include "host/host_error.h"
 #include "host/layout.h"
 #include "host/web/key_codes.h"
 
@@ -50,8 +52,19 @@ void WebHost::sleep(pc::Nanos time) { page::sleep_ms(std::ceil(double(time) / 1e
 // The page queues its events as they come: every one is taken, in a wait
 // and while the program computes alike.
 void WebHost::take_events(pc::Machine& m, bool) {
-    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event())
-        handle(m, e);
+    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event()) handle(m, e);
+    if (page::take_stop_recording()) stop_recording(m);
+}
+
+// The player ends the recording and plays on. A recording that could not
+// be written whole says so; the game goes on all the same.
+void WebHost::stop_recording(pc::Machine& m) {
+    try {
+        end_recording(m);
+    } catch (const HostError& e) {
+        std::cerr << e.message << "\n";
+    }
+    page::recording_ended();
 }
 
 void WebHost::handle(pc::Machine& m, const page::Event& e) {

@@ -55,6 +55,7 @@ private:
     void handle(pc::Machine& m, const page::Event& e);
     void pad(pc::Machine& m, const page::Event& e);
     void update_mouse(pc::Machine& m);
+    void stop_recording(pc::Machine& m);
 
     PagePicture picture_;
     uint64_t shown_changes_ = 0;  // the machine's picture_changes() when shown
