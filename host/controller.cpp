@@ -31,6 +31,10 @@ constexpr ButtonKey kButtonKeys[] = {
     {PadButton::down, 13, {0x50, true}},
     {PadButton::left, 14, {0x4B, true}},
     {PadButton::right, 15, {0x4D, true}},
+    // The sticks pressed in answer the game's question at the start, so
+    // that a player with a controller alone needs no keyboard.
+    {PadButton::left_stick, 10, {0x32, false}},   // M, the mouse
+    {PadButton::right_stick, 11, {0x25, false}},  // K, the keyboard
 };
 static_assert(std::size(kButtonKeys) == kPadButtonCount);
 
@@ -65,6 +69,8 @@ const PadControl pad_controls[] = {
     {"right shoulder", "X, held (turn right)"},
     {"Back", "F10 (leave, at the selection)"},
     {"Start", "Esc"},
+    {"left stick pressed", "M (the mouse, at the question at the start)"},
+    {"right stick pressed", "K (the keyboard, at the question at the start)"},
 };
 const size_t pad_control_count = std::size(pad_controls);
 
@@ -73,7 +79,9 @@ std::string pad_controls_help(size_t width) {
     std::string out;
     for (const PadControl& c : pad_controls) {
         std::string head = std::string("  ") + c.control;
-        head.resize(left, ' ');
+        // A name too long for its column stands on a line of its own.
+        if (head.size() + 2 > left) head += "\n" + std::string(left, ' ');
+        else head.resize(left, ' ');
         out += head + wrap_words(c.gives, left, std::string(left, ' '), width) + "\n";
     }
     return out;

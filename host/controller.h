@@ -24,9 +24,9 @@ namespace host {
 // (the bottom face button is A, as SDL and the browser's standard layout
 // both have it).
 enum class PadButton : uint8_t {
-    a, b, x, y, back, start, left_shoulder, right_shoulder, up, down, left, right,
+    a, b, x, y, back, start, left_shoulder, right_shoulder, up, down, left, right, left_stick, right_stick,
 };
-constexpr int kPadButtonCount = 12;
+constexpr int kPadButtonCount = 14;
 
 // The key a button holds down while it is held.
 pc::ScanCode pad_key(PadButton b);

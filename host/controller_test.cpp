@@ -35,15 +35,17 @@ TEST(Controller, EachButtonHoldsItsKeyAndTheBrowsersStandardIndicesNameThem) {
         {13, PadButton::down, {0x50, true}},
         {14, PadButton::left, {0x4B, true}},
         {15, PadButton::right, {0x4D, true}},
+        {10, PadButton::left_stick, {0x32, false}},   // M
+        {11, PadButton::right_stick, {0x25, false}},  // K
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.browser_index);
         EXPECT_EQ(pad_button_of_browser_index(c.browser_index), c.button);
         EXPECT_EQ(pad_key(c.button), c.key);
     }
-    // The triggers, the sticks' buttons, the middle button and what lies
-    // beyond the standard layout do nothing.
-    for (int index : {-1, 6, 7, 10, 11, 16, 17})
+    // The triggers, the middle button and what lies beyond the standard
+    // layout do nothing.
+    for (int index : {-1, 6, 7, 16, 17})
         EXPECT_EQ(pad_button_of_browser_index(index), std::nullopt) << index;
 }
 
@@ -160,7 +162,10 @@ TEST(Controller, TheReadmeAndHelpListEveryControlAsTheTableSays) {
         if (!blank || (!words.empty() && words.back() != ' ')) words += blank ? ' ' : c;
     }
     for (const auto& [control, gives] : table) {
-        EXPECT_NE(help.find("\n  " + control + "  "), std::string::npos) << control << " in\n" << help;
+        // (a name too long for its column stands on a line of its own)
+        EXPECT_TRUE(help.find("\n  " + control + "  ") != std::string::npos ||
+                    help.find("\n  " + control + "\n") != std::string::npos)
+            << control << " in\n" << help;
         EXPECT_NE(words.find(" " + control + " " + gives), std::string::npos) << control << " in\n" << help;
     }
 }

@@ -414,6 +414,8 @@ void SdlHost::controller(pc::Machine& m, const SDL_Event& e) {
             {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
             {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
             {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::left_stick},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::right_stick},
         };
         for (const auto& b : kButtons)
             if (b.sdl == e.cbutton.button) pad_button(m, b.pad, e.type == SDL_CONTROLLERBUTTONDOWN);

@@ -265,6 +265,8 @@ TEST_F(WindowInput, AControllerPluggedInDuringTheGameHoldsEachButtonsKey) {
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0x50, true}},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0x4B, true}},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0x4D, true}},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, {0x32, false}},      // M
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, {0x25, false}},     // K
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
