@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tools/pictures/art_reader.h"
+#include "tools/pictures/vector_drawing.h"
 
 namespace art {
 
@@ -28,5 +29,10 @@ void compose_artwork(const Library& lib, Artwork& out);
 // CGA values 0..3 (shown in CGA palette 0).
 void draw_title_ega(const Library& lib, uint8_t* pixels);
 void draw_title_cga(const Library& lib, uint8_t* values);
+
+// The game's icon as shapes in a square of 256 units, in EGA colours
+// (icon.cpp); its small sizes are drawn by hand as pictures icon_16,
+// icon_24... of icon.txt.
+pictures::Drawing icon_drawing();
 
 }  // namespace art

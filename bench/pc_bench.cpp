@@ -59,6 +59,24 @@ void BM_EgaLatchedPixel(benchmark::State& state) {
 }
 BENCHMARK(BM_EgaLatchedPixel);
 
+// A sprite pixel as the EGA build's blitter makes it: the bit mask for the
+// pixel (OUT DX,AX), then a read-modify-write of its byte in write mode 2.
+void BM_EgaSpritePixel(benchmark::State& state) {
+    auto m = current_machine();
+    pc::out16(0x3CE, 0x0205);
+    uint16_t at = 0;
+    uint8_t colour = 0, mask = 0x80;
+    for (auto _ : state) {
+        pc::out16(0x3CE, uint16_t(mask << 8 | 0x08));
+        pc::ega_read_write_run(at, 1, colour);
+        mask = uint8_t(mask >> 1 | mask << 7);
+        if (mask == 0x80) at = uint16_t((at + 1) & 0x3FFF);
+        colour = uint8_t((colour + 1) & 15);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EgaSpritePixel);
+
 // A page copy byte: write mode 1 from the latches of another offset.
 void BM_EgaLatchCopyByte(benchmark::State& state) {
     auto m = current_machine();

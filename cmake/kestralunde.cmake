@@ -1,17 +1,6 @@
-# Helpers shared by the folders' CMakeLists.
-
-# Sources of a folder without its tests.
-function(kl_sources out dir)
-  file(GLOB all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
-  list(FILTER all EXCLUDE REGEX "_test\\.cpp$")
-  set(${out} ${all} PARENT_SCOPE)
-endfunction()
-
-# Test sources of a folder.
-function(kl_tests out dir)
-  file(GLOB all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp")
-  set(${out} ${all} PARENT_SCOPE)
-endfunction()
+# Helpers shared by the folders' CMakeLists. The source lists are the
+# page's too (sources.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/sources.cmake")
 
 # A GoogleTest program registered with CTest. Tests find the data folder
 # and the source tree through these two definitions.
@@ -24,29 +13,18 @@ function(kl_test_program name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KL_DATA_DIR=${KL_DATA_DIR}")
 endfunction()
 
-# The game code. Shared folders form kl_game; render/cga and render/ega
-# each form the drawing of one build. They are object libraries, so a
-# program links the shared objects with exactly one adapter's objects.
+# The game code: kl_game, kl_cga and kl_ega (sources.cmake) as object
+# libraries, so a program links the shared objects with exactly one
+# adapter's objects, and their tests.
 macro(kl_game_library)
-  set(_shared)
+  kl_game_libraries(OBJECT)
   set(_shared_tests)
-  foreach(dir IN ITEMS flow platform world play render)
-    kl_sources(s ${dir})
+  foreach(dir IN LISTS KL_GAME_FOLDERS)
     kl_tests(t ${dir})
-    list(APPEND _shared ${s})
     list(APPEND _shared_tests ${t})
   endforeach()
-  kl_sources(_cga render/cga)
-  kl_sources(_ega render/ega)
   kl_tests(_cga_tests render/cga)
   kl_tests(_ega_tests render/ega)
-
-  set(_game ${_shared})
-  foreach(lib IN ITEMS game cga ega)
-    add_library(kl_${lib} OBJECT ${_${lib}})
-    target_include_directories(kl_${lib} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(kl_${lib} PUBLIC kl_pc)
-  endforeach()
 
   # Shared tests run against the CGA build's drawing; the EGA build's own
   # tests against its drawing.

@@ -34,6 +34,80 @@ void wait_for_space() {
     }
 }
 
+// What went wrong with a read of world creation, for the terminal.
+struct ReadTrouble {
+    enum class Kind { none, cannot_open, cannot_read, short_read, damaged } kind = Kind::none;
+    uint16_t error = 0;      // DOS's code, where it gave one
+    uint16_t got = 0;        // the bytes a short read gave
+    const char* fault = "";  // what is wrong with a damaged record
+};
+using ReadKind = ReadTrouble::Kind;
+
+// Reads `count` bytes at `offset`; a read that gives fewer is a failure.
+ReadTrouble read_part(const char* name, uint32_t offset, uint8_t* dest, uint16_t count) {
+    ReadTrouble t;
+    int handle = dos::open(name);
+    if (handle < 0) {
+        t.kind = ReadKind::cannot_open;
+        t.error = uint16_t(-handle);
+        return t;
+    }
+    if (!dos::seek(handle, offset) || !dos::read(handle, dest, count, t.got, &t.error))
+        t.kind = ReadKind::cannot_read;
+    else if (t.got < count)
+        t.kind = ReadKind::short_read;
+    dos::close(handle);
+    return t;
+}
+
+// One line on the terminal for a failed read of world creation: the file,
+// the data folder, which part of the file, what is wrong, and the keys of
+// the retry screen (which shows only its two lines).
+void say_read_trouble(const DataFile& file, const char* part, uint16_t size, const ReadTrouble& t,
+                      bool return_goes_on) {
+    char folder[128];
+    dos::current_directory(folder, sizeof folder);
+    char what[160];
+    switch (t.kind) {
+    case ReadKind::cannot_open:
+        std::snprintf(what, sizeof what, "cannot be read: the file cannot be opened (%s)",
+                      dos::error_text(t.error));
+        break;
+    case ReadKind::short_read:
+        std::snprintf(what, sizeof what, "is cut short (%u of %u bytes)", unsigned(t.got), unsigned(size));
+        break;
+    case ReadKind::damaged: std::snprintf(what, sizeof what, "is damaged: %s", t.fault); break;
+    default:
+        if (t.error) std::snprintf(what, sizeof what, "cannot be read (%s)", dos::error_text(t.error));
+        else std::snprintf(what, sizeof what, "cannot be read");
+        break;
+    }
+    char message[480];
+    std::snprintf(message, sizeof message,
+                  "Kestralunde: %s%s%s: the %s of world %u %s. Space reads it again%s, Esc goes back to the "
+                  "world selection.\r\n",
+                  file.name, folder[0] ? " in the data folder " : "", folder, part,
+                  unsigned(world.world_number), what, return_goes_on ? ", Return goes on without it" : "");
+    dos::write_text(2, message);
+}
+
+// What the player answers on the retry screen of world creation: Space,
+// Esc, or (where the build takes it for a land bitmap) Return.
+enum class RetryAnswer { read_again, leave_world, go_on_without };
+
+// MEND: Esc leaves the screen for the world selection, with the world not
+// played. The game took only Space here, and a damaged record or a file
+// cut short reads the same on every retry: the player was kept there for
+// ever, the program's only way out a kill.
+RetryAnswer ask_retry(bool return_goes_on) {
+    for (;;) {
+        uint8_t code = wait_for_input();
+        if (code == input_space) return RetryAnswer::read_again;
+        if (code == input_esc) return RetryAnswer::leave_world;
+        if (code == input_return && return_goes_on) return RetryAnswer::go_on_without;
+    }
+}
+
 DataFile table_data_file(TableFile table) {
     return {table_file_name(table), uint16_t(table_file_size(table))};
 }
@@ -47,7 +121,9 @@ struct Trouble {
 };
 using TroubleKind = Trouble::Kind;
 
-// The most a DOS file can say of its length: a host file of 4 GiB or more.
+// The most a DOS file can say of its length: a file of 4 294 967 295 bytes
+// ends there, and so does every host file of 4 GiB or more, so a length
+// there is all that is known.
 constexpr uint32_t length_at_limit = 0xFFFFFFFF;
 
 Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
@@ -88,7 +164,9 @@ Trouble examine(const DataFile& file, uint8_t* scratch, bool read_it) {
     case TroubleKind::cannot_open:
         std::snprintf(what, sizeof what, "cannot be opened (%s)", dos::error_text(t.error));
         break;
-    case TroubleKind::too_large: std::snprintf(what, sizeof what, "is far too large (4 GiB or more)"); break;
+    case TroubleKind::too_large:
+        std::snprintf(what, sizeof what, "is far too large (4 294 967 295 bytes or more)");
+        break;
     case TroubleKind::short_file:
         std::snprintf(what, sizeof what, "is too short (%lu of %u bytes)", (unsigned long)t.length, unsigned(file.size));
         break;
@@ -153,14 +231,40 @@ void load_best_world() {
     uint8_t word[2];
     if (!read_at(progress_file.name, progress_offset, word, 2)) report_and_leave(progress_file, {TroubleKind::cannot_read});
     uint16_t value = uint16_t(word[0] | word[1] << 8);
-    // A progress word out of range (a damaged record) starts again at 1.
+    // A progress word out of range (a damaged record) starts again at 1,
+    // and the terminal is told, as it is of other damage.
     flow.best_world = (value >= 1 && value <= 9999) ? value : 1;
+    if (flow.best_world != value) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "Kestralunde: %s holds %u as the best world reached, outside 1..9999 (a damaged "
+                      "progress record); starting again from world 1.\r\n",
+                      progress_file.name, unsigned(value));
+        dos::write_text(2, message);
+    }
 }
 
 void save_best_world() {
     for (;;) {
         int handle = dos::open(progress_file.name);
         if (handle >= 0) {
+            // MEND: another game at the same time (a second window, the
+            // same saved copy) may have stored a higher world since this
+            // one read the record at start-up; writing ours over it would
+            // lose that progress. What is stored is read just before the
+            // write, and the higher of the two is kept: a higher stored
+            // world stays, and becomes this game's best world too.
+            uint8_t stored[2];
+            uint16_t got = 0;
+            if (dos::seek(handle, progress_offset) && dos::read(handle, stored, 2, got) && got == 2) {
+                const uint16_t value = uint16_t(stored[0] | stored[1] << 8);
+                if (value >= 1 && value <= 9999 && value >= flow.best_world) {
+                    flow.best_world = value;
+                    dos::close(handle);
+                    motors_off();
+                    return;
+                }
+            }
             uint8_t word[2] = {uint8_t(flow.best_world & 0xFF), uint8_t(flow.best_world >> 8)};
             dos::seek(handle, progress_offset);
             bool ok = dos::write(handle, word, 2);
@@ -175,41 +279,49 @@ void save_best_world() {
     }
 }
 
-void read_world_record(uint8_t* record) {
+bool read_world_record(uint8_t* record) {
     for (;;) {
         uint32_t offset = uint32_t(world.world_number - 1) * world_record_size;
+        ReadTrouble t = read_part(world_record_file.name, offset, record, world_record_size);
         // MEND: a record that breaks the limits of the game's tables would
         // have its lists run past them; it is taken as damaged, like a
         // failed read, and read again after Space.
-        if (read_at(world_record_file.name, offset, record, world_record_size) && !world_record_fault(record)) {
-            motors_off();
-            return;
+        if (const char* fault = t.kind == ReadKind::none ? world_record_fault(record) : nullptr) {
+            t.kind = ReadKind::damaged;
+            t.fault = fault;
         }
+        if (t.kind == ReadKind::none) {
+            motors_off();
+            return true;
+        }
+        say_read_trouble(world_record_file, "record", world_record_size, t, false);
         show_disk_error();
-        wait_for_space();
+        if (ask_retry(false) == RetryAnswer::leave_world) {
+            motors_off();
+            return false;
+        }
         show_creation_banner();
     }
 }
 
-void read_land_bitmap(int index, uint8_t* bitmap) {
+bool read_land_bitmap(int index, uint8_t* bitmap) {
     // Read into a scratch first: a failed or short read leaves the
     // caller's bitmap as it was.
     static uint8_t scratch[land_bitmap_size];
     for (;;) {
         pc::out8(0x3F2, 0x18);
-        if (read_at(progress_file.name, uint32_t(index) * land_bitmap_size, scratch, land_bitmap_size)) {
+        ReadTrouble t =
+            read_part(progress_file.name, uint32_t(index) * land_bitmap_size, scratch, land_bitmap_size);
+        if (t.kind == ReadKind::none) {
             std::memcpy(bitmap, scratch, land_bitmap_size);
             motors_off();
-            return;
+            return true;
         }
+        say_read_trouble(progress_file, "land bitmap", land_bitmap_size, t, return_abandons_land_bitmap);
         show_disk_error();
-        for (;;) {
-            uint8_t code = wait_for_input();
-            if (code == input_space) break;
-            if (code == input_return && return_abandons_land_bitmap) {
-                motors_off();
-                return;
-            }
+        if (RetryAnswer a = ask_retry(return_abandons_land_bitmap); a != RetryAnswer::read_again) {
+            motors_off();
+            return a == RetryAnswer::go_on_without;
         }
         show_creation_banner();
     }

@@ -36,14 +36,19 @@ void load_start_up_file(const DataFile& file, uint8_t* dest);
 
 void load_best_world();
 void load_tables();
+// Writes best_world, unless the record already holds as high a world
+// (another game saved it meanwhile), which best_world then takes.
 void save_best_world();
-// The 512-byte record of world_number (1..100); retries until it succeeds.
-// A record that breaks the limits of the game's tables (world_record_fault)
-// counts as a failed read.
-void read_world_record(uint8_t* record);
-// Land bitmap `index` (0..19) into `bitmap` (2048 bytes); retries until it
-// succeeds (the EGA build's Return gives up and leaves `bitmap` as it was).
-void read_land_bitmap(int index, uint8_t* bitmap);
+// The 512-byte record of world_number (1..100); retries on Space until it
+// succeeds. A record that breaks the limits of the game's tables
+// (world_record_fault) counts as a failed read. Each failure is said on
+// the terminal; false when Esc gave up the world.
+bool read_world_record(uint8_t* record);
+// Land bitmap `index` (0..19) into `bitmap` (2048 bytes); retries on Space
+// until it succeeds (the EGA build's Return gives up the bitmap and leaves
+// `bitmap` as it was). Each failure is said on the terminal; false when
+// Esc gave up the world.
+bool read_land_bitmap(int index, uint8_t* bitmap);
 void show_disk_error();
 // The banner of world creation: "CREATING  KESTRALUNDE" and world_number.
 void show_creation_banner();

@@ -2,6 +2,9 @@
 // wrong, saves that the host cannot complete, and the player's saved copy
 // of G.BIN in the user's folder. The game runs in the headless host; the
 // virtual drive's host calls fail where a test says.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include "flow/game_main.h"
 #include "flow/run_test_support.h"
 #include "flow/world_loop.h"
+#include "host/run.h"
 #include "pc/host_files.h"
 #include "world/world_map.h"
 
@@ -88,7 +92,11 @@ TEST_F(DataFilesTest, StartUpSaysWhatIsWrongWithTheFileAndEndsWithCodeOne) {
         {"A.BIN", nullptr, {{pc::HostCall::open, "A.BIN", EACCES, 1}}, "A.BIN cannot be opened (access denied)"},
         {"J.BIN", nullptr, {{pc::HostCall::read, "J.BIN", EIO, 1}}, "J.BIN cannot be read (read fault)"},
         {"F.BIN", [](const fs::path& d) { fs::resize_file(d / "F.BIN", 5ull << 30); }, {},
-         "F.BIN is far too large (4 GiB or more)"},
+         "F.BIN is far too large (4 294 967 295 bytes or more)"},
+        // The largest length DOS can give: the file may be no larger, so
+        // it is not said to be 4 GiB.
+        {"G.BIN", [](const fs::path& d) { fs::resize_file(d / "G.BIN", 0xFFFFFFFFull); }, {},
+         "G.BIN is far too large (4 294 967 295 bytes or more)"},
         {"D.BIN", [](const fs::path& d) { fs::resize_file(d / "D.BIN", 100); }, {},
          "D.BIN is too short (100 of 1444 bytes)"},
     };
@@ -173,6 +181,77 @@ TEST_F(DataFilesTest, ASaveTheHostCannotCompleteShowsTheRetryScreenAndKeepsTheOl
     }
 }
 
+// --- two games at once ---------------------------------------------------------
+
+// The other game: a process of its own, on the same folders, solving world
+// `other_solves` (its best world that one) and saving the next.
+fs::path shared_data;
+uint16_t other_solves = 0, this_solves = 0;
+void other_game() {
+    set_up_drive();
+    take_over_machine();
+    world.world_number = other_solves;
+    flow.best_world = other_solves;
+    flow.game_result = GameResult::solved;
+    finish_game();
+    flow.game_result = routine_done;
+    for (;;) pc::hlt();
+}
+
+// This game: starts (reading the best world stored then), lets the other
+// game run to its save in a second process, then solves world
+// `this_solves` (its best world that one) and saves.
+void this_game_while_another_saves() {
+    set_up_drive();
+    take_over_machine();
+    std::fflush(nullptr);
+    const pid_t other = fork();
+    if (other == 0) {
+        RunResult r = run(other_game, "wait 1\nkey Return\nwait 1\n", shared_data);
+        std::_Exit(flow.game_result == routine_done ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(other, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the other game did not save");
+    world.world_number = this_solves;
+    flow.best_world = this_solves;
+    flow.game_result = GameResult::solved;
+    finish_game();
+    flow.game_result = routine_done;
+    for (;;) pc::hlt();
+}
+
+TEST_F(DataFilesTest, TwoGamesAtOnceNeverLowerTheStoredBestWorld) {
+    struct Case {
+        const char* what;
+        bool read_only;         // both save in the user's copy
+        uint16_t other_solves;  // and so stores the next
+        uint16_t this_solves;
+        uint16_t stored;        // after this game's save
+    } cases[] = {
+        {"in place, the other higher", false, 49, 1, 50},
+        {"in the copy, the other higher", true, 49, 1, 50},
+        {"in place, this one higher", false, 1, 7, 8},
+        {"in the copy, this one higher", true, 1, 7, 8},
+        {"the same world", true, 7, 7, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shared_data = make_data_folder("two_games", 1);
+        data_read_only = c.read_only;
+        other_solves = c.other_solves;
+        this_solves = c.this_solves;
+        RunResult r = run(this_game_while_another_saves, "wait 1\nkey Return\nwait 1\n", shared_data);
+        EXPECT_EQ(flow.game_result, routine_done) << all_said();
+        EXPECT_EQ(stored_best_world(shared_data), c.stored);
+        EXPECT_EQ(flow.best_world, c.stored) << "this game's best world is the stored one";
+        if (c.read_only) {
+            EXPECT_EQ(read_bytes(shared_data / "G.BIN")[40960], 1) << "the data folder is never written";
+        }
+    }
+}
+
 TEST_F(DataFilesTest, AUserFolderThatCannotBeMadeIsNamedOnEachFailedSave) {
     fs::path data = make_data_folder("no_folder", 7);
     fs::remove_all(data / "overlay");
@@ -208,22 +287,30 @@ void start_and_read_bitmap() {
     for (;;) pc::hlt();
 }
 
+// A copy cut short, whatever its list says (the word the game wrote, or
+// "all": the copy stands on its own), is named and left, and the game
+// starts from the data folder's G.BIN.
 TEST_F(DataFilesTest, ADamagedSavedCopyDoesNotLockThePlayerOut) {
-    fs::path data = make_data_folder("damaged", 3);
-    data_read_only = true;
-    run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
-    ASSERT_EQ(stored_best_world(data), 8);
-    fs::resize_file(data / "overlay" / "G.BIN", 30000);
+    for (const char* list : {"", "all\n"}) {
+        SCOPED_TRACE(list);
+        fs::path data = make_data_folder("damaged", 3);
+        data_read_only = true;
+        run(solve_seven, "wait 1\nkey Return\nwait 1\n", data);  // a key ends the solved screen
+        ASSERT_EQ(stored_best_world(data), 8);
+        fs::resize_file(data / "overlay" / "G.BIN", 30000);
+        if (*list) write_bytes(data / "overlay" / "G.BIN.written", std::vector<uint8_t>(list, list + 4));
 
-    RunResult r = run(start_and_read_bitmap, "wait 1\n", data);
-    EXPECT_FALSE(r.exited) << DosWatch::error_output;
-    EXPECT_EQ(flow.best_world, 3) << "the data folder's G.BIN";
-    EXPECT_EQ(drive_lines.size(), 1u) << all_said();
-    EXPECT_EQ(said("the saved copy " + (data / "overlay" / "G.BIN").string() +
-                   " is damaged (cut short: 30000 of 40962 bytes); using " + (data / "G.BIN").string() + " instead"),
-              1)
-        << all_said();
-    EXPECT_EQ(fs::file_size(data / "overlay" / "G.BIN"), 30000u) << "kept for the player to look at";
+        RunResult r = run(start_and_read_bitmap, "wait 1\n", data);
+        EXPECT_FALSE(r.exited) << DosWatch::error_output;
+        EXPECT_EQ(flow.best_world, 3) << "the data folder's G.BIN";
+        EXPECT_EQ(drive_lines.size(), 1u) << all_said();
+        EXPECT_EQ(said("the saved copy " + (data / "overlay" / "G.BIN").string() +
+                       " is damaged (cut short: 30000 of 40962 bytes); using " + (data / "G.BIN").string() +
+                       " instead"),
+                  1)
+            << all_said();
+        EXPECT_EQ(fs::file_size(data / "overlay" / "G.BIN"), 30000u) << "kept for the player to look at";
+    }
 }
 
 TEST_F(DataFilesTest, NewLandPicturesComeThroughTheSavedCopyWithTheBestWorldKept) {
@@ -241,6 +328,40 @@ TEST_F(DataFilesTest, NewLandPicturesComeThroughTheSavedCopyWithTheBestWorldKept
     EXPECT_EQ(flow.best_world, 8);
     EXPECT_EQ(bitmap, std::vector<uint8_t>(g.begin() + 2048, g.begin() + 4096));
     EXPECT_TRUE(drive_lines.empty()) << all_said();
+}
+
+// --- replays ------------------------------------------------------------------
+
+// A recording starts from the best world it names, in a scratch copy of
+// G.BIN; but a G.BIN cut short is not padded out to a copy that plays
+// (world 5 all sea): the game meets it as it does in a plain run, and
+// refuses it in the same words.
+TEST_F(DataFilesTest, AReplayOnAProgressFileCutShortIsRefusedAsAPlainScriptIs) {
+    fs::path data = make_data_folder("replay_cut", 5);
+    fs::resize_file(data / progress_file.name, 100);
+    const std::vector<uint8_t> cut = read_bytes(data / progress_file.name);
+    const host::Program program{"play_cga", game_main, nullptr, nullptr,
+                                {progress_file.name, progress_offset}};
+    const char* scripts[2] = {
+        "wait 1\nkey Space\nwait 1\n",
+        "program play_cga\nspeed period\nmouse present\nbest 5\nat 1\ndown Space\nat 1.05\n"};
+    std::string said[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(scripts[i]);
+        const fs::path script = data.parent_path() / (data.filename().string() + ".txt");
+        std::ofstream(script) << scripts[i];
+        std::vector<std::string> args = {"play_cga", "--headless", script.string(), "--data", data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        reset_game_state();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(host::run(int(argv.size()), argv.data(), program), 1);
+        said[i] = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_NE(said[0].find("the data file G.BIN is too short (100 of 40962 bytes)"), std::string::npos)
+        << said[0];
+    EXPECT_EQ(said[1], said[0]);
+    EXPECT_EQ(read_bytes(data / progress_file.name), cut);
 }
 
 }  // namespace

@@ -616,12 +616,23 @@ TEST(START_UP_SUITE, DamagedRecordIsADiskError) {
     }
 }
 
-TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOne) {
+// A progress word outside 1..9999 (a damaged record) starts from world 1,
+// and the terminal says so.
+TEST(START_UP_SUITE, ProgressWordOutsideItsRangeIsTakenAsOneAndSaid) {
     for (uint16_t stored : {uint16_t(0), uint16_t(10000), uint16_t(0xFFFF), uint16_t(9999), uint16_t(1)}) {
         SCOPED_TRACE(stored);
         fs::path data = make_data_folder("progress", stored);
-        run([] { take_over_machine(); }, "wait 1\n", data);
-        EXPECT_EQ(flow.best_world, (stored >= 1 && stored <= 9999) ? stored : 1);
+        run([] {
+            DosWatch::install();
+            take_over_machine();
+        }, "wait 1\n", data);
+        const bool damaged = stored < 1 || stored > 9999;
+        EXPECT_EQ(flow.best_world, damaged ? 1 : stored);
+        EXPECT_EQ(DosWatch::error_output,
+                  damaged ? "Kestralunde: G.BIN holds " + std::to_string(stored) +
+                                " as the best world reached, outside 1..9999 (a damaged progress record); "
+                                "starting again from world 1.\r\n"
+                          : "");
     }
 }
 
@@ -636,7 +647,7 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
     EXPECT_EQ(world.world_number, 5);
     EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
 
-    r = run(game_main, to_error + "key Return\nwait 0.5\n" + end_game, data);
+    r = run(game_main, to_error + "key Return\nwait 0.5\n" + (is_ega ? end_game : ""), data);
     if (is_ega) {
         EXPECT_TRUE(selection_shown(*r.machine));  // the game was played and ended
         EXPECT_EQ(r.machine->port_3f2(), 0x0F);
@@ -648,6 +659,91 @@ TEST(START_UP_SUITE, FailedLandBitmapRead) {
     r = run(game_main, to_error + "key Space\nwait 0.5\n", data, banner.watch());
     EXPECT_EQ(banner.number, "    5");
     EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+}
+
+// A failed read of world creation is said on the terminal: the file, the
+// data folder, the world's record or land bitmap and what is wrong. Esc on
+// the retry screen goes back to the selection with the world not played
+// (no retry mends a damaged record or a file cut short); Space still reads
+// it again.
+namespace damaged_cases {
+struct Case {
+    const char* name;
+    int world;
+    const char* script;                   // commands before its Space
+    void (*spoil)(const fs::path& data);  // before the start
+    void (*cut)(const fs::path& data);    // once the game has started
+    std::string said;                     // after "Kestralunde: "
+};
+inline fs::path data_to_cut;
+inline const Case* now;
+inline void start_then_cut() {
+    DosWatch::install();
+    start_up();
+    if (now->cut) now->cut(data_to_cut);
+    world_loop();
+}
+inline void set_word(const fs::path& file, size_t at, uint16_t value) {
+    std::vector<uint8_t> bytes = read_bytes(file);
+    bytes[at] = uint8_t(value);
+    bytes[at + 1] = uint8_t(value >> 8);
+    write_bytes(file, bytes);
+}
+}  // namespace damaged_cases
+
+TEST(START_UP_SUITE, AFailedCreationReadIsNamedOnTheTerminalAndEscLeavesTheWorld) {
+    using namespace damaged_cases;
+    const Case cases[] = {
+        {"shape_count 0", 3, "",
+         [](const fs::path& d) { set_word(d / world_record_file.name, 2 * world_record_size, 0); }, nullptr,
+         "F.BIN in the data folder DATA: the record of world 3 is damaged: shape_count outside 1..100"},
+        {"F.BIN cut short", 3, "", nullptr,
+         [](const fs::path& d) { fs::resize_file(d / world_record_file.name, 2 * world_record_size + 100); },
+         "F.BIN in the data folder DATA: the record of world 3 is cut short (100 of 512 bytes)"},
+        {"a read error", 3, "fail F.BIN read\n", nullptr, nullptr,
+         "F.BIN in the data folder DATA: the record of world 3 cannot be read (access denied)"},
+        {"G.BIN cut short", 5, "", nullptr,
+         [](const fs::path& d) { fs::resize_file(d / progress_file.name, 100); },
+         "G.BIN in the data folder DATA: the land bitmap of world 5 is cut short (100 of 2048 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path data;
+        auto fresh = [&] {  // a cut lasts: each run starts from a sound folder
+            data = make_data_folder("creation_read", 5);
+            if (c.spoil) c.spoil(data);
+            data_to_cut = data;
+            return data;
+        };
+        fresh();
+        now = &c;
+        // Typing the number, then its script before Space starts the world.
+        std::string script = start_world_script(c.world);
+        script.insert(script.rfind("key Space"), c.script);
+        RunResult r = run(start_then_cut, script, data);
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24), "A DISK ERROR HAS OCCURED");
+        std::string said = DosWatch::error_output;
+        std::string folder = data.string();
+        if (folder.size() >= 64) folder = "..." + folder.substr(folder.size() - 60);
+        std::string want = c.said;
+        want.replace(want.find("DATA"), 4, folder);
+        const bool bitmap_in_ega = is_ega && c.world == 5;
+        want = "Kestralunde: " + want + ". Space reads it again" +
+               (bitmap_in_ega ? ", Return goes on without it" : "") +
+               ", Esc goes back to the world selection.\r\n";
+        EXPECT_EQ(said, want);
+
+        // Esc: the selection, the world still the one chosen, not played.
+        r = run(start_then_cut, script + "key Escape\nwait 0.5\n", fresh());
+        EXPECT_TRUE(selection_shown(*r.machine));
+        EXPECT_EQ(text_at(*r.machine, is_ega, 25, 5, 5), c.world == 3 ? "    3" : "    5");
+        EXPECT_EQ(r.machine->port_3f2(), 0x0F);
+        EXPECT_EQ(DosWatch::error_output, want) << "said once, for the one read";
+        // Space on the selection tries the world again: the same line again.
+        r = run(start_then_cut, script + "key Escape\nwait 0.5\nkey Space\nwait 0.5\n", fresh());
+        EXPECT_EQ(text_at(*r.machine, is_ega, 8, 5, 24),
+                  c.script[0] ? std::string(24, ' ') : "A DISK ERROR HAS OCCURED");
+    }
 }
 
 TEST(START_UP_SUITE, KilledTextNamesTheKiller) {
@@ -705,13 +801,16 @@ TEST(START_UP_SUITE, RunsThroughTheHostEntryWithTheBuildsData) {
     if (!fs::exists(data / "F.BIN")) write_bytes(data / "F.BIN", std::vector<uint8_t>(51200, 0));
     fs::path shot = data / "selection.png";
     fs::path script = data / "script.txt";
-    std::ofstream(script) << to_selection << "shot " << shot.string() << "\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
+    std::ofstream(script) << to_selection << "shot selection.png\nkey F10\nwait 0.5\nkey Escape\nwait 1\n";
     std::string program = is_ega ? "play_ega" : "play_cga";
     std::vector<std::string> args = {program, "--headless", script.string(), "--data", data.string()};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     reset_game_state();
+    const fs::path before = fs::current_path();
+    fs::current_path(data);  // where the shot goes
     EXPECT_EQ(host::run(int(argv.size()), argv.data(), program.c_str(), game_main), 0);
+    fs::current_path(before);
 
     std::vector<uint32_t> pixels;
     int w = 0, h = 0;

@@ -52,7 +52,9 @@ void world_loop() {
             if (quit_prompt()) leave_program(0);
             continue;
         }
-        create_world();
+        // A world whose record or land bitmap the player gave up on (Esc
+        // on the disk-error screen) is not played.
+        if (!create_world()) continue;
         run_game();
         finish_game();
     }

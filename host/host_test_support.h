@@ -1,5 +1,6 @@
-// Helpers of the hosts' tests: a scratch folder, running host::run or a
-// program with arguments, reading WAV captures.
+// Helpers of the hosts' tests: a scratch folder, environment variables set
+// for a while, running host::run or a program with arguments, reading WAV
+// captures.
 #pragma once
 
 #include <sys/wait.h>
@@ -9,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/run.h"
@@ -34,6 +38,42 @@ struct TempDir {
     std::string write(const std::string& name, const std::string& text) const {
         std::ofstream(path / name, std::ios::binary) << text;
         return file(name);
+    }
+};
+
+// Sets environment variables for the life of the object (a null value
+// unsets one), and puts them back as they were after it.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (auto [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+    }
+    ScopedEnv(const char* name, const std::string& value) : ScopedEnv({{name, value.c_str()}}) {}
+    ~ScopedEnv() {
+        for (auto at = saved_.rbegin(); at != saved_.rend(); ++at) {
+            if (at->second) setenv(at->first, at->second->c_str(), 1);
+            else unsetenv(at->first);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// Makes `folder` the current folder for the life of the object.
+struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~InFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(before, ec);
     }
 };
 

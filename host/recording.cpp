@@ -98,8 +98,10 @@ void RecordingWriter::record(pc::Nanos t, const ScriptEvent& e) {
     write_text(text + command_text(e) + "\n");
 }
 
+// Written even at the last input's time: a run that the program ended at
+// an input of its own (Esc at the quit prompt) ends on this line too, as
+// every recording does.
 void RecordingWriter::end(pc::Nanos t) {
-    if (t == time_) return;
     time_ = t;
     write_text("at " + seconds_text(t) + "\n");
 }
@@ -170,7 +172,10 @@ bool ReplayProgress::prepare(const fs::path& data, const ProgressWord& where, ui
         return false;
     }
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (bytes.size() < size_t(where.offset) + 2) bytes.resize(size_t(where.offset) + 2, 0);
+    // A file too short to hold the word is left for the program to meet as
+    // it is (a game refuses it as too short, as it does in a plain run):
+    // a copy padded out to the word would be played as if it were sound.
+    if (bytes.size() < size_t(where.offset) + 2) return true;
     bytes[where.offset] = char(best & 0xFF);
     bytes[where.offset + 1] = char(best >> 8);
 

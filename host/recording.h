@@ -72,7 +72,8 @@ public:
     bool is_open() const { return fd_ >= 0; }
     // An input given at `t` (never before the last one's time).
     void record(pc::Nanos t, const ScriptEvent& e);
-    // The run ended at `t`: the replay runs as long.
+    // The run ended at `t`: the replay runs as long. The last line,
+    // whatever way the run ended.
     void end(pc::Nanos t);
     // False when a line could not be written (the file then holds every
     // whole line before it, and nothing after).
@@ -109,7 +110,8 @@ public:
 
     // Makes the scratch folder for `data`'s progress file with `best` in
     // it; false with the reason when it cannot. A data folder without the
-    // file needs none (the program meets the missing file as it would).
+    // file, or with one too short to hold the word, needs none (the
+    // program meets the file as it would).
     bool prepare(const std::filesystem::path& data, const ProgressWord& where, uint16_t best, std::string& error);
     // The folder for the machine's saved copies (empty: none needed).
     const std::filesystem::path& folder() const { return folder_; }

@@ -154,7 +154,7 @@ TEST(Recording, WithoutAProgressRecordTheHeaderSaysNoBestWorld) {
     RecordingWriter w;
     std::string error;
     ASSERT_TRUE(w.open(dir.file("rec.txt"), {"pc_demo", pc::Speed::period, true, std::nullopt}, error));
-    w.end(0);  // a run that ended where it began adds nothing
+    w.end(0);  // a run that ended where it began
     ASSERT_TRUE(w.close(error));
     ScriptParse p = load_script(dir.file("rec.txt"));
     ASSERT_TRUE(p.ok());
@@ -284,13 +284,17 @@ TEST(Recording, AReplayStartsFromItsBestWorldAndLeavesTheDataFolderAsItWas) {
     }
     EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch folder goes with the replay";
 
-    // A data folder without the file: nothing to prepare, and the program
-    // meets the missing file.
+    // A data folder without the file, or with one too short to hold the
+    // word: nothing to prepare, and the program meets the file as it is.
     TempDir empty;
     ReplayProgress none;
     std::string error;
     EXPECT_TRUE(none.prepare(empty.path, kWord, 5, error));
     EXPECT_TRUE(none.folder().empty());
+    empty.write("G.BIN", progress_file(3).substr(0, kWord.offset + 1));
+    ReplayProgress cut;
+    EXPECT_TRUE(cut.prepare(empty.path, kWord, 5, error));
+    EXPECT_TRUE(cut.folder().empty());
 }
 
 }  // namespace

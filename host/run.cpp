@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "host/controller.h"
 #include "host/headless/headless_host.h"
 #include "host/run_on.h"
 #include "host/settings.h"
@@ -17,18 +18,46 @@
 
 namespace host {
 
-// An installed program finds its data relative to its own folder
-// (KL_INSTALLED_DATA, ../share/kestralunde), wherever the install was
-// moved; a program of the build tree has none there and takes the build's.
-std::filesystem::path default_data_folder() {
+namespace {
+
+// Where an installed program's data folder is, from its own folder
+// (KL_INSTALLED_DATA, ../share/games/kestralunde), wherever the install was
+// moved; none for a program of the build tree, which has none there.
+std::optional<std::filesystem::path> installed_data_folder() {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
-        if (fs::is_directory(installed, ec)) return installed;
-    }
-    return KL_DATA_DIR;
+    if (ec) return std::nullopt;
+    const fs::path installed = (program.parent_path() / KL_INSTALLED_DATA).lexically_normal();
+    if (!fs::is_directory(installed, ec)) return std::nullopt;
+    return installed;
+}
+
+}  // namespace
+
+std::filesystem::path default_data_folder() { return installed_data_folder().value_or(KL_DATA_DIR); }
+
+// The guide is installed with the documents, KL_INSTALLED_GUIDE from the
+// program's folder (../share/doc/kestralunde/guide.md); the page's build
+// installs none and names none.
+std::filesystem::path guide_file() {
+#if defined(KL_INSTALLED_GUIDE) && defined(KL_SOURCE_GUIDE)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const fs::path program = fs::read_symlink("/proc/self/exe", ec); !ec && installed_data_folder())
+        return (program.parent_path() / KL_INSTALLED_GUIDE).lexically_normal();
+    return KL_SOURCE_GUIDE;
+#else
+    return {};
+#endif
+}
+
+// One line, however long the path: a terminal wraps it, and a reader can
+// take the path whole.
+std::string see_also(const char* page) {
+    const std::filesystem::path guide = guide_file();
+    return std::string("See also: man 6 ") + page +
+           (guide.empty() ? "" : ", and the player's guide " + guide.string()) + "\n";
 }
 
 namespace {
@@ -223,12 +252,15 @@ std::string wrap_words(const std::string& text, size_t column, const std::string
     return out;
 }
 
-std::string option_help_text(const OptionSpec& spec) {
+std::string option_help_text(const OptionSpec& spec, const std::string& data, const std::string& config) {
     std::string text = spec.help;
-    for (const auto& [mark, value] :
-         {std::pair{"{data}", default_data_folder().string()}, {"{config}", user_settings_file().string()}})
+    for (const auto& [mark, value] : {std::pair{"{data}", data}, {"{config}", config}})
         if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, std::strlen(mark), value);
     return text;
+}
+
+std::string option_help_text(const OptionSpec& spec) {
+    return option_help_text(spec, default_data_folder().string(), user_settings_file().string());
 }
 
 // The options as --help lists them: the name and value on the left, what
@@ -252,8 +284,10 @@ std::string options_help(const char* program) {
                        only + ".",
                    0, "", width) +
         "\n";
-    return out + "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
-                 "the picture in your pictures folder.\n";
+    out += "In the window: Alt+Enter toggles full screen, Ctrl+F10 releases the mouse, Ctrl+F5 saves\n"
+           "the picture in your pictures folder.\n";
+    return out + "A game controller, plugged in before or during play, gives the game:\n" +
+           pad_controls_help(width) + see_also("kestralunde");
 }
 
 std::string Program::recording_name() const {
@@ -279,13 +313,8 @@ bool open_recording(RecordingWriter& writer, const Options& o, const Program& pr
     return false;
 }
 
-namespace {
-
-// What a recording's header asks of the run, against the options given:
-// the machine as the recording had it, or the line it cannot be replayed
-// for.
-ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& program,
-                        pc::MachineOptions& mo) {
+ScriptParse take_script_header(const ScriptHeader& h, const Options& o, const Program& program,
+                               pc::MachineOptions& mo) {
     ScriptParse r;
     auto refuse = [&](int line, const std::string& why) {
         r.error_line = line;
@@ -311,6 +340,14 @@ ScriptParse take_header(const ScriptHeader& h, const Options& o, const Program& 
     if (h.best_line && !program.progress.file)
         return refuse(h.best_line, "best: " + program.recording_name() + " keeps no progress record");
     return r;
+}
+
+namespace {
+
+// The folder a script's shots go to (empty when the system cannot say).
+std::filesystem::path working_folder() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
 }
 
 }  // namespace
@@ -396,7 +433,9 @@ int run(int argc, char** argv, const Program& p) {
         ScriptParse script = load_script(o.script);
         if (!script.ok()) return script_error(script);
         const ScriptHeader& header = script.script.header;
-        if (ScriptParse bad = take_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = take_script_header(header, o, p, mo); !bad.ok()) return script_error(bad);
+        if (ScriptParse bad = check_shots(script.script, working_folder()); !bad.ok())
+            return script_error(bad);
         // A recording starts from the best world it names, in a scratch
         // copy of the progress file that takes the replay's saves too.
         ReplayProgress progress;
@@ -407,7 +446,8 @@ int run(int argc, char** argv, const Program& p) {
         }
         mo.overlay_folder = progress.folder();
         pc::Machine m(mo);
-        if (!progress.folder().empty()) m.dos().set_data_read_only(true);
+        // A replay never writes the data folder, scratch copy or none.
+        if (header.best_line) m.dos().set_data_read_only(true);
         reporting_to_terminal(m, program);
         if (ScriptParse bad = check_failures(script.script, m.dos(), o.data.string()); !bad.ok())
             return script_error(bad);

@@ -81,7 +81,7 @@ struct OptionsParse {
 };
 
 // Where run() looks for the data unless told otherwise: beside an installed
-// program (<its folder>/../share/kestralunde), else the build's data folder.
+// program (<its folder>/../share/games/kestralunde), else the build's data folder.
 std::filesystem::path default_data_folder();
 // The command line alone, over the defaults.
 OptionsParse parse_options(int argc, char** argv);
@@ -98,6 +98,11 @@ std::optional<int> take_options(int argc, char** argv, const char* program, Opti
                                 Settings settings = Settings::none);
 // The machine the options ask for (before a recording's header has its say).
 pc::MachineOptions machine_options(const Options& options);
+// What a script's header (a recording's first lines) asks of the run,
+// against the options given: `machine` as the recording had it, or the
+// line it cannot be replayed for.
+ScriptParse take_script_header(const ScriptHeader& header, const Options& options, const Program& program,
+                               pc::MachineOptions& machine);
 // One line naming a script's fault (its file, the line, what is wrong);
 // returns the exit code, 2.
 int script_fault(const char* program, const std::string& file, const ScriptParse& fault);
@@ -124,11 +129,21 @@ extern const OptionSpec option_table[];
 extern const size_t option_count;
 // The option of that name ("--data"; "-h" is --help), or null.
 const OptionSpec* find_option(const std::string& name);
-// `help` with {data} and {config} filled in.
+// `help` with {data} and {config} filled in: with the default data folder
+// and settings file, or with the words given (the manual page's).
 std::string option_help_text(const OptionSpec& spec);
+std::string option_help_text(const OptionSpec& spec, const std::string& data, const std::string& config);
 // `text` as lines of at most `width` columns, each after `indent` (the
 // first line's indent is the caller's: it starts at column `column`).
 std::string wrap_words(const std::string& text, size_t column, const std::string& indent, size_t width);
+// What --help shows: the usage, the options, the settings file, the
+// window's keys, and last the line of see_also("kestralunde").
 std::string options_help(const char* program);
+// The player's guide: among an installed program's documents, else in the
+// source tree (empty where there is none to name).
+std::filesystem::path guide_file();
+// The line a program's --help ends with: its manual page (section 6) and
+// the guide.
+std::string see_also(const char* page);
 
 }  // namespace host

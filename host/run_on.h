@@ -18,8 +18,8 @@ inline void reporting_to_terminal(pc::Machine& m, const char* program) {
     m.dos().set_reporter([name](const std::string& line) { std::cerr << name << ": " << line << std::endl; });
 }
 
-// Runs `main` on `m` under `h` (a HeadlessHost or an SdlHost: anything
-// with start and finish) and returns the exit code.
+// Runs `main` on `m` under `h` (a HeadlessHost, an SdlHost, a WebHost:
+// anything with start and finish) and returns the exit code.
 template <class H>
 int run_on(pc::Machine& m, H& h, GameMain main, const char* program) {
     int code = 0;

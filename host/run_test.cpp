@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 
 #include "host/host_test_support.h"
+#include "host/png.h"
 #include "host/settings.h"
 #include "pc/machine.h"
 
@@ -60,6 +62,11 @@ TEST(Run, HelpListsTheOptions) {
     std::string out = ::testing::internal::GetCapturedStdout();
     for (const char* option : {"--headless SCRIPT", "--data DIR", "--no-mouse", "--wav FILE", "--help"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
+    // Last, where to read more: a program of the build tree names the
+    // source's guide (an installed one its own, programs/install_test.sh).
+    ASSERT_FALSE(out.empty());
+    const std::string last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+    EXPECT_EQ(last, "See also: man 6 kestralunde, and the player's guide " KL_SOURCE_DIR "/docs/guide.md\n");
 }
 
 TEST(Run, ABadScriptLineIsReportedWithItsNumberBeforeTheProgramRuns) {
@@ -110,23 +117,6 @@ TEST(Run, BadScriptsEndWithCode2AndOneClearLine) {
 }
 
 // --- headless runs and the player's saved copy -----------------------------
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 uint16_t progress_seen;
 
@@ -335,14 +325,71 @@ TEST(Headless, TheWavHoldsTheProgrammedTone) {
     EXPECT_GT(*std::max_element(s.begin(), s.end()), 6000);
 }
 
+// A sound capture that cannot be written (a full disk) ends the run with
+// code 1 and one line naming the file and the reason.
+TEST(Headless, ASoundCaptureThatCannotBeWrittenIsNamed) {
+    TempDir dir;
+    std::string script = dir.write("s.txt", "wait 1\n");
+    ::testing::internal::CaptureStderr();
+    int code = run_main({"--headless", script, "--wav", "/dev/full"}, &play_440);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "test_program: cannot write the sound capture: /dev/full: " +
+                       std::string(std::strerror(ENOSPC)) + "\n");
+}
+
 TEST(Headless, AShotThatCannotBeWrittenEndsTheRunWithCode1) {
     TempDir dir;
-    std::string script = dir.write("s.txt", "wait 0.1\nshot " + dir.file("no/such/folder/x.png") + "\n");
+    InFolder in(dir.path);
+    std::string script = dir.write("s.txt", "wait 0.1\nshot no/such/folder/x.png\n");
     ::testing::internal::CaptureStderr();
     int code = run_main({"--headless", script}, &halt_forever);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 1);
-    EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+    EXPECT_EQ(err, "test_program: script line 2: cannot write no/such/folder/x.png: " +
+                       std::string(std::strerror(ENOENT)) + "\n");
+}
+
+int runs_begun = 0;
+void count_the_run() {
+    ++runs_begun;
+    halt_forever();
+}
+
+// A recording that names a file outside the folder it is played in, or one
+// that is no picture, is refused before anything runs: the player's saved
+// progress (here G.BIN) is never a shot's to replace.
+TEST(Headless, AShotOutsideTheCurrentFolderIsRefusedBeforeTheRun) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "home");
+    InFolder in(dir.path / "home");
+    const std::string progress(40962, 'g');
+    dir.write("home/G.BIN", progress);
+    dir.write("outside.png", "not yet");
+    for (const std::string& name :
+         {std::string("G.BIN"), dir.file("outside.png"), std::string("../outside.png")}) {
+        SCOPED_TRACE(name);
+        const std::string script =
+            dir.write("rec.txt", "program test_program\nat 1\nshot " + name + "\nat 2\n");
+        runs_begun = 0;
+        ::testing::internal::CaptureStderr();
+        int code = run_main({"--headless", script}, &count_the_run);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(runs_begun, 0);
+        EXPECT_EQ(err.rfind("test_program: " + script + ":3: shot: \"" + printable(name) + "\" ", 0), 0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(read_file(dir.file("home/G.BIN")), progress);
+    EXPECT_EQ(read_file(dir.file("outside.png")), "not yet");
+    // A plain name is taken, into the current folder.
+    const std::string script = dir.write("plain.txt", "wait 0.1\nshot plain.png\n");
+    EXPECT_EQ(run_main({"--headless", script}, &count_the_run), 0);
+    EXPECT_EQ(runs_begun, 1);
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(read_png(dir.path / "home" / "plain.png", pixels, w, h));
 }
 
 // --- recordings ----------------------------------------------------------
@@ -378,6 +425,29 @@ TEST(Recordings, ARunRecordedHeadlessRecordsTheSameWhenReplayed) {
               "at 0.5\ndown Left\nat 0.55\nup Left\ndown O\nat 0.6\nup O\nat 0.65\ndown K\nat 0.7\nup K\n"
               "at 0.75\nmouse move 10 -4\nmouse down left\nat 0.8\nmouse up left\nat 1.05\ndown Keypad 4\n"
               "at 1.75\nup Keypad 4\nfail G.BIN read\nat 2.75\n");
+}
+
+// Ends itself at Esc, as the game does at its quit prompt.
+void exit_at_escape() {
+    while (pc::in8(0x60) != 0x01) pc::hlt();
+    pc::Regs r;
+    r.ax = 0x4C00;
+    pc::interrupt(0x21, r);
+}
+
+// The program's own end at an input's time: the recording still ends on
+// the line of the run's end, and replays to it.
+TEST(Recordings, ARunTheProgramEndsAtAnInputEndsOnTheLineOfItsEnd) {
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 0.5\nkey F10\nwait 1\ndown Escape\nwait 1\n");
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    ASSERT_EQ(run_main({"--headless", script, "--record", first}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(first),
+              "# A recording of test_program: test_program --headless FILE plays it again.\n"
+              "program test_program\nspeed period\nmouse present\n"
+              "at 0.5\ndown F10\nat 0.55\nup F10\nat 1.55\ndown Escape\nat 1.55\n");
+    ASSERT_EQ(run_main({"--headless", first, "--record", second}, &exit_at_escape), 0);
+    EXPECT_EQ(read_file(second), read_file(first));
 }
 
 TEST(Recordings, TheHeaderChoosesTheMachineAndNoOptionMayGainsayIt) {

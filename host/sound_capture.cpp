@@ -16,4 +16,11 @@ void SoundCapture::feed(const std::vector<pc::SpeakerChange>& changes, pc::Nanos
     }
 }
 
+bool SoundCapture::close(std::string& error) {
+    std::string why;
+    if (wav_.close(why)) return true;
+    error = file_.string() + ": " + why;
+    return false;
+}
+
 }  // namespace host

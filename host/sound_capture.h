@@ -15,12 +15,15 @@ namespace host {
 class SoundCapture {
 public:
     bool open(const std::filesystem::path& file, std::string& error) {
+        file_ = file;
         return wav_.open(file, synth_.rate(), error);
     }
     bool is_open() const { return wav_.is_open(); }
     // The speaker's changes up to `now`, then the sound up to `now`.
     void feed(const std::vector<pc::SpeakerChange>& changes, pc::Nanos now);
-    bool close(std::string& error) { return wav_.close(error); }
+    // False when the capture could not be written whole: `error` then
+    // names the file and says why.
+    bool close(std::string& error);
 
     // The most rendered at once.
     static constexpr pc::Nanos kChunk = pc::kSecond;
@@ -28,6 +31,7 @@ public:
 private:
     ToneSynth synth_;
     WavWriter wav_;
+    std::filesystem::path file_;
     std::vector<float> samples_;
 };
 

@@ -4,9 +4,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "host/host_test_support.h"
@@ -17,44 +15,20 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(UserFolders, TheDataFolderFollowsXdgThenHome) {
-    auto keep = [](const char* n) {
-        const char* v = std::getenv(n);
-        return v ? std::optional<std::string>(v) : std::nullopt;
+    testing::ScopedEnv home{{"HOME", "/home/someone"}};
+    const struct {
+        const char* xdg_data_home;  // nullptr: unset
+        fs::path folder;
+    } cases[] = {
+        {"/data/xdg", "/data/xdg/kestralunde"},
+        {"relative/xdg", "/home/someone/.local/share/kestralunde"},  // not absolute: ignored
+        {nullptr, "/home/someone/.local/share/kestralunde"},
     };
-    auto xdg = keep("XDG_DATA_HOME"), home = keep("HOME");
-    setenv("HOME", "/home/someone", 1);
-    setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    EXPECT_EQ(user_data_folder(), fs::path("/data/xdg/kestralunde"));
-    setenv("XDG_DATA_HOME", "relative/xdg", 1);  // not absolute: ignored
-    EXPECT_EQ(user_data_folder(), fs::path("/home/someone/.local/share/kestralunde"));
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(user_data_folder(), fs::path("/home/someone/.local/share/kestralunde"));
-    if (xdg) setenv("XDG_DATA_HOME", xdg->c_str(), 1);
-    if (home) setenv("HOME", home->c_str(), 1);
-    else unsetenv("HOME");
+    for (const auto& c : cases) {
+        testing::ScopedEnv xdg{{"XDG_DATA_HOME", c.xdg_data_home}};
+        EXPECT_EQ(user_data_folder(), c.folder) << (c.xdg_data_home ? c.xdg_data_home : "unset");
+    }
 }
-
-// Sets environment variables for the life of the object (unset: nullptr).
-class Env {
-public:
-    Env(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (auto [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
-        }
-    }
-    ~Env() {
-        for (const auto& [name, old] : saved_) {
-            if (old) setenv(name, old->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 TEST(UserFolders, TheSettingsFileFollowsXdgThenHome) {
     const struct {
@@ -67,7 +41,7 @@ TEST(UserFolders, TheSettingsFileFollowsXdgThenHome) {
         {nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
-        Env env{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdg}};
+        testing::ScopedEnv env{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdg}};
         EXPECT_EQ(user_settings_file(), c.file) << (c.xdg ? c.xdg : "no XDG_CONFIG_HOME");
     }
 }
@@ -76,7 +50,7 @@ TEST(UserFolders, ThePicturesFolderIsTheOneUserDirsNamesElsePicturesAtHome) {
     testing::TempDir dir;
     const std::string config = dir.file("config");
     fs::create_directories(config);
-    Env env{{"HOME", "/home/someone"}, {"XDG_CONFIG_HOME", config.c_str()}};
+    testing::ScopedEnv env{{"HOME", "/home/someone"}, {"XDG_CONFIG_HOME", config.c_str()}};
     const struct {
         const char* dirs;  // user-dirs.dirs, nullptr for none
         fs::path folder;
@@ -102,9 +76,9 @@ TEST(UserFolders, ThePicturesFolderIsTheOneUserDirsNamesElsePicturesAtHome) {
     // Without XDG_CONFIG_HOME the file is in ~/.config.
     fs::create_directories(dir.path / "home" / ".config");
     std::ofstream(dir.path / "home" / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Shots\"\n";
-    Env home{{"HOME", dir.file("home").c_str()}, {"XDG_CONFIG_HOME", nullptr}};
+    testing::ScopedEnv home{{"HOME", dir.file("home").c_str()}, {"XDG_CONFIG_HOME", nullptr}};
     EXPECT_EQ(user_pictures_folder(), dir.path / "home" / "Shots");
-    Env nobody{{"HOME", nullptr}};
+    testing::ScopedEnv nobody{{"HOME", nullptr}};
     EXPECT_EQ(user_pictures_folder(), fs::path());
 }
 

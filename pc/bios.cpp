@@ -6,13 +6,12 @@ namespace pc {
 
 namespace {
 
-constexpr uint32_t kBda = 0x400;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 // INT 08h (IRQ 0).
 void bios_timer(Regs&) {
     sti();
-    uint8_t* bda = memory() + kBda;
+    uint8_t* bda = Machine::current().bios_data_area();
     uint32_t ticks = 0;
     for (int i = 3; i >= 0; --i) ticks = ticks << 8 | bda[0x6C + i];
     if (++ticks >= kTicksPerDay) {

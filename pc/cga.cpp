@@ -1,5 +1,6 @@
 #include "pc/cga.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace pc {
@@ -22,11 +23,13 @@ void palette_of(uint8_t colour_select, uint32_t out[4]) {
 }  // namespace
 
 void Cga::set_mode4(bool clear) {
+    lent_ = true;
     if (clear) std::memset(mem_, 0, kMemorySize);
     colour_select_ = 0x30;
 }
 
 void Cga::set_text_mode(bool clear) {
+    lent_ = true;
     if (!clear) return;
     for (int i = 0; i < kMemorySize; i += 2) {
         mem_[i] = ' ';
@@ -58,11 +61,21 @@ void Cga::scan(const uint8_t* memory, uint8_t colour_select, Picture& out) {
 
 void Cga::scan_out(Picture& out) const { scan(mem_, colour_select_, out); }
 
-bool Cga::frame_differs() const {
-    if (colour_select_ != frame_colour_select_) return true;
+bool Cga::memory_differs() const {
     for (int bank = 0; bank < kMemorySize; bank += kOddBank)
         if (std::memcmp(mem_ + bank, frame_.data() + bank, kBankShown) != 0) return true;
     return false;
+}
+
+// Memory found the same stays so until a pointer is lent again.
+bool Cga::frame_differs() const {
+    if (colour_select_ != frame_colour_select_) return true;
+    if (!lent_) {
+        assert(!memory_differs() && "display memory written through a pointer taken before a wait");
+        return false;
+    }
+    lent_ = memory_differs();
+    return lent_;
 }
 
 bool Cga::latch_frame(bool renew) {
@@ -70,6 +83,7 @@ bool Cga::latch_frame(bool renew) {
     for (int bank = 0; bank < kMemorySize; bank += kOddBank)
         std::memcpy(frame_.data() + bank, mem_ + bank, kBankShown);
     frame_colour_select_ = colour_select_;
+    lent_ = false;
     return true;
 }
 

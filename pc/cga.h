@@ -2,10 +2,14 @@
 // interleaved banks, and the colour select register (port 0x3D9).
 //
 // The game writes display memory straight into the machine's memory, so
-// the adapter cannot count its writes: at each retrace it compares the
-// memory shown with its copy of the last frame's (16 KB, well under a
-// microsecond), and a frame that shows what the last one showed costs no
-// scan-out.
+// the adapter cannot count its writes. What it knows is when the machine
+// gave out a pointer into its memory (Machine::memory(), pc::memory()):
+// only then can display memory have changed, and only then does it compare
+// the memory shown with its copy of the last frame's (16 KB). A pointer is
+// good until the CPU next waits (hlt, a retrace poll's wait, the drawing
+// time of pc::frame_drawn), when frames are taken: display memory written
+// after that through a pointer taken before it may not show. A frame that
+// shows what the last one showed costs no scan-out.
 #pragma once
 
 #include <array>
@@ -34,6 +38,9 @@ public:
     // Text mode 3 uses the same memory: cleared to blanks (space, attribute
     // 07h) unless `clear` is false.
     void set_text_mode(bool clear = true);
+    // The machine gave out a pointer into its memory: display memory may
+    // change from now until the next frame is compared.
+    void memory_lent() { lent_ = true; }
     void write_colour_select(uint8_t value) { colour_select_ = value; }
     uint8_t colour_select() const { return colour_select_; }
     // INT 10h AH=0Bh BH=1: palette 0 or 1 (bit 5), intensity kept.
@@ -54,12 +61,17 @@ public:
 
 private:
     static void scan(const uint8_t* memory, uint8_t colour_select, Picture& out);
+    // Whether the memory shown differs from the last frame's copy.
+    bool memory_differs() const;
 
     uint8_t* mem_;
     uint8_t colour_select_ = 0x30;
     // The last frame latched: the memory it showed and its colours.
     std::array<uint8_t, kMemorySize> frame_{};
     uint8_t frame_colour_select_ = 0x30;
+    // Display memory may differ from frame_: a pointer was lent since it
+    // was last found the same (or copied).
+    mutable bool lent_ = true;
 };
 
 }  // namespace pc

@@ -16,6 +16,11 @@ protected:
     Picture& picture = *picture_;
 
     uint32_t pixel(int x, int y) const { return picture[y * kScreenWidth + x]; }
+    // Display memory as the machine lends it (Machine::memory()).
+    uint8_t* lent() {
+        cga.memory_lent();
+        return memory_.data();
+    }
 };
 
 struct PixelCase {
@@ -135,13 +140,15 @@ TEST_F(CgaTest, TextModeBlanksMemory) {
 TEST_F(CgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
     EXPECT_TRUE(cga.latch_frame(true)) << "a renewed frame always counts";
     EXPECT_FALSE(cga.latch_frame(false)) << "nothing written";
-    memory_[0x1F40] = 0xFF;  // between the banks: not shown
-    memory_[0x3FFF] = 0xFF;
+    lent()[0x1F40] = 0xFF;  // between the banks: not shown
+    lent()[0x3FFF] = 0xFF;
     EXPECT_FALSE(cga.latch_frame(false));
-    memory_[0x3F3F] = 0x01;  // the last byte shown: line 199, pixel 319
+    lent()[0x3F3F] = 0x01;  // the last byte shown: line 199, pixel 319
     EXPECT_TRUE(cga.latch_frame(false));
-    memory_[0x3F3F] = 0x01;  // the same value again
+    lent()[0x3F3F] = 0x01;  // the same value again
     EXPECT_FALSE(cga.latch_frame(false));
+    lent();  // lent, nothing written
+    EXPECT_FALSE(cga.frame_differs());
     cga.write_colour_select(0x31);
     EXPECT_TRUE(cga.latch_frame(false));
     cga.write_colour_select(0x31);
@@ -149,12 +156,21 @@ TEST_F(CgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
     EXPECT_TRUE(cga.latch_frame(true));
 }
 
+// Memory is compared only after a pointer was lent: one held over a frame
+// writes unseen, which the Debug build's check stops at.
+TEST_F(CgaTest, AWriteThroughAPointerHeldOverAFrameIsNotLookedFor) {
+    uint8_t* screen = lent();
+    cga.latch_frame(true);
+    screen[0] = 0xC0;
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(cga.latch_frame(false)), "pointer taken before a wait");
+}
+
 TEST_F(CgaTest, TheFramesPictureIsMemoryAsItWasAtItsRetrace) {
-    memory_[0] = 0xC0;        // (0, 0) value 3
-    memory_[0x2000] = 0x40;   // (0, 1) value 1
+    lent()[0] = 0xC0;        // (0, 0) value 3
+    lent()[0x2000] = 0x40;   // (0, 1) value 1
     cga.write_colour_select(0x21);  // palette 1 dim on blue
     cga.latch_frame(false);
-    memory_[0] = 0;           // written after the retrace: next frame's
+    lent()[0] = 0;           // written after the retrace: next frame's
     cga.write_colour_select(0x30);
     cga.scan_out_frame(picture);
     EXPECT_EQ(pixel(0, 0), 0xAAAAAAu);

@@ -238,6 +238,40 @@ TEST_F(DosHostTest, PlantedLinksAndLeftoversAtTheTemporaryNamesAreNeverFollowed)
     EXPECT_FALSE(fs::exists(overlay_ / HostFiles::temporary_name("G.BIN", 7))) << "the temporary is gone";
 }
 
+// The temporary files of saves killed part way are removed at the next
+// save, once the process that made each is gone; those of a process that
+// still runs (it may be saving now), and every other file, stay.
+TEST_F(DosHostTest, TemporariesOfSavesKilledPartWayGoAtTheNextSave) {
+    dos_.set_data_read_only(true);
+    fs::create_directories(overlay_);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    auto left_by = [](pid_t pid, const std::string& name, int attempt) {
+        return name + "." + std::to_string(pid) + "-" + std::to_string(attempt) + ".partial";
+    };
+    const std::vector<std::string> go = {left_by(gone, "G.BIN", 0), left_by(gone, "G.BIN.written", 3),
+                                         left_by(gone, "A.BIN", 1)};
+    const std::vector<std::string> stay = {left_by(getppid(), "G.BIN", 0),
+                                           HostFiles::temporary_name("G.BIN", 9), "G.BIN.partial",
+                                           "G.BIN.x-0.partial", "notes.txt"};
+    for (const std::string& f : go) write_file(overlay_ / f, Bytes{1});
+    for (const std::string& f : stay) write_file(overlay_ / f, Bytes{2});
+    fs::create_directory(overlay_ / left_by(gone, "D.BIN", 0));  // a folder is no save's
+
+    ASSERT_FALSE(save_progress(0x0102).carry) << all_said();
+    for (const std::string& f : go) EXPECT_FALSE(fs::exists(fs::symlink_status(overlay_ / f))) << f;
+    for (const std::string& f : stay) EXPECT_EQ(read_file(overlay_ / f), Bytes{2}) << f;
+    EXPECT_TRUE(fs::is_directory(overlay_ / left_by(gone, "D.BIN", 0)));
+    EXPECT_EQ(progress(), 0x0102);
+    // A later save, which writes the copy in place, clears them too.
+    write_file(overlay_ / go[0], Bytes{1});
+    ASSERT_FALSE(save_progress(0x0203).carry) << all_said();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(overlay_ / go[0])));
+    EXPECT_EQ(progress(), 0x0203);
+}
+
 TEST_F(DosHostTest, EveryTemporaryNameTakenFailsTheSaveWithoutHarm) {
     dos_.set_data_read_only(true);
     fs::create_directories(overlay_);
@@ -308,6 +342,9 @@ TEST_F(DosHostTest, AKillAtAnyMomentOfASaveLeavesTheOldBestWorldOrTheNewOne) {
             EXPECT_FALSE(save_progress(0x0506).carry);
             EXPECT_EQ(progress(), 0x0506);
             EXPECT_TRUE(lines_.empty()) << all_said();
+            // Nothing the killed save left behind outlives the next one.
+            for (const auto& e : fs::directory_iterator(overlay_))
+                EXPECT_FALSE(e.path().extension() == ".partial") << e.path();
             if (!killed) break;
             ASSERT_LT(at, 100);
         }
@@ -323,6 +360,14 @@ TEST_F(DosHostTest, ADamagedCopyIsSaidOnceTheDataFolderIsUsedAndTheCopyKept) {
         std::string reason;
     } cases[] = {
         {"cut short", [](const fs::path& copy) { fs::resize_file(copy, 1000); },
+         "is damaged (cut short: 1000 of 40962 bytes)"},
+        // A list saying the copy stands on its own, with no length the
+        // program gave it: it must hold all the data folder's file held.
+        {"cut short, its list saying all",
+         [](const fs::path& copy) {
+             write_file(written_list_of(copy), Bytes{'a', 'l', 'l', '\n'});
+             fs::resize_file(copy, 1000);
+         },
          "is damaged (cut short: 1000 of 40962 bytes)"},
         {"a folder", [](const fs::path& copy) { fs::remove(copy), fs::create_directory(copy); },
          std::string("cannot be read (") + std::strerror(EISDIR) + ")"},
@@ -443,8 +488,23 @@ TEST_F(DosHostTest, TheListJoinsTheRangesWritten) {
     close(h);
     list = read_file(overlay_ / "Ten.Bin.written");
     text.assign(list.begin(), list.end());
-    EXPECT_NE(text.find("\nall\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nall\nlength 4\n"), std::string::npos) << text;
     EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1], 1, 2, }));
+    // At the next start the copy is as short as the program made it, and
+    // sound; a later length is kept too.
+    dos_.set_folder(data_, overlay_);
+    EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1], 1, 2, }));
+    EXPECT_TRUE(lines_.empty()) << all_said();
+    h = open_ok("TEN.BIN");
+    seek(h, 0, 2);
+    EXPECT_FALSE(write(h, b, 0).carry);
+    close(h);
+    list = read_file(overlay_ / "Ten.Bin.written");
+    text.assign(list.begin(), list.end());
+    EXPECT_NE(text.find("\nall\nlength 2\n"), std::string::npos) << text;
+    dos_.set_folder(data_, overlay_);
+    EXPECT_EQ(read_at("TEN.BIN", 0, 10), (Bytes{1, pattern(10, 9)[1]}));
+    EXPECT_TRUE(lines_.empty()) << all_said();
 }
 
 // --- host files that are no DOS files --------------------------------------

@@ -17,10 +17,11 @@ std::string upper(std::string s) {
 }
 
 bool parse_written(const std::vector<uint8_t>& bytes, std::vector<std::pair<uint64_t, uint64_t>>& ranges,
-                   bool& whole) {
+                   bool& whole, std::optional<uint64_t>& length) {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     whole = false;
     ranges.clear();
+    length.reset();
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         if (line == "all") {
@@ -30,6 +31,12 @@ bool parse_written(const std::vector<uint8_t>& bytes, std::vector<std::pair<uint
         std::istringstream words(line);
         uint64_t at = 0, count = 0;
         std::string rest;
+        if (line.rfind("length ", 0) == 0) {
+            words >> rest;
+            if (!(words >> at) || (words >> rest) || at > DosOverlay::kMergeLimit) return false;
+            length = at;
+            continue;
+        }
         if (!(words >> at >> count) || (words >> rest) || count == 0 || at > DosOverlay::kMergeLimit ||
             count > DosOverlay::kMergeLimit)
             return false;
@@ -87,13 +94,14 @@ int DosOverlay::read_written(const fs::path& copy, Written& w) {
     }
     if (e) return e;
     w.listed = true;
-    return parse_written(bytes, w.ranges, w.whole) ? 0 : EBADMSG;
+    return parse_written(bytes, w.ranges, w.whole, w.length) ? 0 : EBADMSG;
 }
 
 int DosOverlay::write_written(const fs::path& copy, const Written& w) {
     std::string text = "# The bytes the game wrote to " + copy.filename().string() +
                        "; every other byte comes from the data folder.\n";
     if (w.whole) text += "all\n";
+    if (w.whole && w.length) text += "length " + std::to_string(*w.length) + "\n";
     for (const Range& r : w.ranges) text += std::to_string(r.first) + " " + std::to_string(r.second - r.first) + "\n";
     return host_.replace_file(copy.parent_path(), written_list_of(copy).filename().string(),
                               std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -124,8 +132,10 @@ std::optional<DosOverlay::Source> DosOverlay::resolve(const std::string& name, b
     if (copy_error) {
         damage = "cannot be read (" + host_error_text(copy_error) + ")";
     } else {
-        // A copy without a list was whole when it was made.
-        uint64_t needed = w.whole && !w.listed && !data_error ? data_bytes.size() : 0;
+        // A copy that stands on its own holds the length the program gave
+        // it, or else (without a list, or with "all" alone) all that the
+        // data folder's file held when it was made.
+        uint64_t needed = !w.whole ? 0 : w.length ? *w.length : !data_error ? data_bytes.size() : 0;
         for (const Range& r : w.ranges) needed = std::max(needed, r.second);
         if (copy_bytes.size() < needed)
             damage = "is damaged (cut short: " + std::to_string(copy_bytes.size()) + " of " + std::to_string(needed) +
@@ -190,6 +200,7 @@ int DosOverlay::make_copy(const fs::path& data, uint64_t at, uint64_t count, fs:
     Written w;
     w.whole = count == 0;
     if (count) w.ranges.push_back({at, at + count});
+    else w.length = at;
     if (int e = write_written(copy, w)) return cannot("cannot write in the folder " + overlay_.string(), e);
     std::vector<uint8_t> bytes;
     if (int e = host_.read_file(data, bytes, kMergeLimit)) return cannot("cannot read " + data.string(), e);
@@ -198,14 +209,23 @@ int DosOverlay::make_copy(const fs::path& data, uint64_t at, uint64_t count, fs:
 }
 
 int DosOverlay::note_write(const fs::path& copy, uint64_t at, uint64_t count) {
+    // Every save into the folder clears what killed saves left there.
+    host_.remove_left_temporaries(copy.parent_path());
     Written w;
     // A list gone bad since the copy was opened: the copy stands alone now.
     bool spoilt = read_written(copy, w) != 0;
     if (spoilt) w = Written{};
-    if (w.whole) return spoilt ? write_written(copy, w) : 0;
+    if (w.whole) {
+        if (count == 0 && w.length != at) {
+            w.length = at;
+            return write_written(copy, w);
+        }
+        return spoilt ? write_written(copy, w) : 0;
+    }
     if (count == 0) {
         w.whole = true;
         w.ranges.clear();
+        w.length = at;
     } else {
         for (const Range& r : w.ranges)
             if (r.first <= at && at + count <= r.second) return 0;

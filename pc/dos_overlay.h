@@ -5,18 +5,23 @@
 // For a written file NAME the overlay holds
 //   NAME          the copy: the data folder's file with the program's writes;
 //   NAME.written  the byte ranges the program wrote, one "OFFSET LENGTH" a
-//                 line ("all" when the copy stands on its own); without it,
-//                 or when it does not read, the copy stands on its own too.
+//                 line ("all" when the copy stands on its own, with
+//                 "length N" after it once the program set the copy's
+//                 length); without it, or when it does not read, the copy
+//                 stands on its own too.
 // Every byte the program never wrote comes from the data folder's file, so
 // a newer data file brings its new contents into the copy while the
 // program's own bytes stay. A copy that cannot be read, or is shorter than
-// the bytes it must hold, is damaged: it is said on the terminal once, left
+// the bytes it must hold (those the program wrote; for a copy that stands
+// on its own the length the program gave it, else the data folder's file
+// whole), is damaged: it is said on the terminal once, left
 // where it is for the user to look at, and the data folder's file is used;
 // a later write first moves it aside to NAME.damaged.
 //
 // Every change is made whole or not at all (HostFiles::replace_file), and
 // the list of ranges is written before the bytes it names, so a kill at any
-// moment leaves the copy holding either the old bytes or the new ones.
+// moment leaves the copy holding either the old bytes or the new ones; the
+// temporary file such a kill leaves is removed at the next write.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +73,7 @@ private:
         bool whole = true;    // the copy stands on its own
         bool listed = false;  // so the list says ("all"), else there is none
         std::vector<Range> ranges;
+        std::optional<uint64_t> length;  // of a copy on its own, once the program set it
     };
     // 0, or an errno value; EBADMSG for a list that does not parse. No
     // list: the copy stands alone.

@@ -31,10 +31,46 @@ constexpr uint8_t kDefaultPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x0
 
 Ega::Ega() { set_mode_0d(); }
 
+void Ega::write_other_graphics_data(uint8_t value) {
+    gc_[gc_index_ & 15] = value;
+    update_gc(gc_index_ & 15);
+}
+
+// Only the derived values of the register written.
+void Ega::update_gc(uint8_t index) {
+    const uint8_t v = gc_[index];
+    switch (index) {
+        case 0:
+        case 1:
+            esr_word_ = kLanes[gc_[1] & 0x0F];
+            sr_word_ = kLanes[gc_[0] & 0x0F] & esr_word_;
+            break;
+        case 2: cc_word_ = kLanes[v & 0x0F]; break;
+        case 3:
+            rotate_ = v & 7;
+            // ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor)
+            switch (v >> 3 & 3) {
+                case 0: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0; break;     // replace
+                case 1: alu_and_ = 0, alu_or_ = 0, alu_xor_ = 0; break;       // AND
+                case 2: alu_and_ = ~0u, alu_or_ = ~0u, alu_xor_ = 0; break;   // OR
+                default: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = ~0u; break;  // XOR
+            }
+            replace_ = (v >> 3 & 3) == 0;
+            break;
+        case 4: read_map_ = v & 3; break;
+        case 5:
+            write_mode_ = v & 3;
+            read_mode_ = v >> 3 & 1;
+            break;
+        case 7: cdc_word_ = kLanes[v & 0x0F]; break;
+        default: break;
+    }
+}
+
 uint8_t Ega::lane(uint32_t word, int p) { return uint8_t(word >> lane_shift(p & 3)); }
 
 void Ega::set_mode_0d(bool clear) {
-    ++changes_;
+    changed_ = ~0u;
     if (clear) vram_.fill(0);
     std::memset(seq_, 0, sizeof seq_);
     std::memset(gc_, 0, sizeof gc_);
@@ -52,7 +88,7 @@ void Ega::set_mode_0d(bool clear) {
 }
 
 void Ega::update_write_path() {
-    for (uint8_t i : {0, 1, 2, 3, 4, 5, 7, 8}) update_gc(i);
+    for (uint8_t i : {0, 1, 2, 3, 4, 5, 7}) update_gc(i);
     map_mask_word_ = kLanes[seq_[2] & 0x0F];
 }
 
@@ -81,7 +117,7 @@ uint8_t Ega::port_read(uint16_t port) const {
 }
 
 void Ega::set_palette(const uint8_t values[17]) {
-    ++changes_;
+    changed_ = ~0u;
     for (int i = 0; i < 17; ++i) palette_[i] = values[i] & 0x3F;
     for (int i = 0; i < 16; ++i) rgb_[i] = rgb_of(palette_[i]);
 }
@@ -124,14 +160,14 @@ bool Ega::differs_from_frame(uint16_t start) const {
 
 bool Ega::frame_differs() const {
     const uint16_t start = start_address();  // what the retrace will latch
-    if (changes_ == frame_changes_ && start == frame_start_) return false;
+    if (!changed_ && start == frame_start_) return false;
     return differs_from_frame(start);
 }
 
 bool Ega::latch_frame(bool renew) {
-    if (!renew && changes_ == frame_changes_ && shown_start_ == frame_start_) return false;
+    if (!renew && !changed_ && shown_start_ == frame_start_) return false;
     const bool differs = renew || differs_from_frame(shown_start_);
-    frame_changes_ = changes_;
+    changed_ = 0;
     frame_start_ = shown_start_;
     if (!differs) return false;
     for_shown(frame_start_, [&](int at, const uint8_t* from, int n) { std::memcpy(frame_.data() + at, from, n); });

@@ -3,8 +3,9 @@
 // palette registers.
 //
 // Every write that changes a plane byte, and every palette or mode change,
-// counts in changes(): a retrace at which nothing counted and the start
-// address stayed shows the last frame again and costs nothing.
+// marks the frame changed (changed_since_frame()): a retrace at which
+// nothing was marked and the start address stayed shows the last frame
+// again and costs nothing.
 #pragma once
 
 #include <array>
@@ -84,7 +85,7 @@ public:
     void scan_out(Picture& out) const;
 
     // Whether a frame latched now would show other plane bytes or colours
-    // than the last one (at once false when nothing counted since).
+    // than the last one (at once false when nothing was marked since).
     bool frame_differs() const;
     // At the start of vertical retrace, after latch_start_address(): takes
     // the plane bytes and colours that the frame beginning now shows. True
@@ -94,14 +95,15 @@ public:
     bool latch_frame(bool renew);
     // The picture of the frame latched last.
     void scan_out_frame(Picture& out) const;
-    // Changes to the planes, the palette or the mode so far.
-    uint64_t changes() const { return changes_; }
+    // Whether a plane byte, the palette or the mode changed since the last
+    // frame was latched.
+    bool changed_since_frame() const { return changed_ != 0; }
 
-    // Direct plane access, for tests and tools (a write access counts as a
+    // Direct plane access, for tests and tools (a write access marks a
     // change).
     uint8_t plane(int p, uint16_t offset) const { return vram_[offset * 4u + p]; }
     uint8_t& plane(int p, uint16_t offset) {
-        ++changes_;
+        changed_ = ~0u;
         return vram_[offset * 4u + p];
     }
     uint8_t latch(int p) const { return lane(latch_, p); }
@@ -124,19 +126,29 @@ private:
     static uint8_t lane(uint32_t word, int p);
     void update_write_path();
     void update_gc(uint8_t index);
-    bool source_word(uint8_t value, uint32_t& a) const;
+    uint32_t source_word(uint8_t value) const;
+    // The function: ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor).
+    uint32_t alu(uint32_t a, uint32_t l) const {
+        return ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
+    }
     uint32_t combined_word(uint32_t a, uint32_t l) const;
-    bool written_word(uint8_t value, uint32_t& result) const;
-    void store_planes(uint8_t* at, uint32_t old, uint32_t result);
+    uint32_t bit_mask_word() const { return gc_[8] * 0x01010101u; }
+    uint32_t result_word(uint8_t value) const;
+    // The bit mask, once a sprite pixel, is taken as it stands by the
+    // writes; set/reset, once a span, changes only its own word; every other
+    // register updates what is derived from it.
     void write_graphics_data(uint8_t value) {
         const uint8_t index = gc_index_ & 15;
-        gc_[index] = value;
-        // The bit mask, once a sprite pixel, and set/reset, once a span:
-        // only their own words change.
-        if (index == 8) bit_mask_word_ = write_mode_ == 1 ? 0 : value * 0x01010101u;
-        else if (index == 0) sr_word_ = ega_detail::kLanes[value & 0x0F] & esr_word_;
-        else update_gc(index);
+        if (index == 8) {
+            gc_[8] = value;
+        } else if (index == 0) {
+            gc_[0] = value;
+            sr_word_ = ega_detail::kLanes[value & 0x0F] & esr_word_;
+        } else {
+            write_other_graphics_data(value);
+        }
     }
+    void write_other_graphics_data(uint8_t value);
     void write_sequencer_data(uint8_t value) {
         seq_[seq_index_ & 7] = value;
         map_mask_word_ = ega_detail::kLanes[seq_[2] & 0x0F];
@@ -157,14 +169,16 @@ private:
     uint32_t esr_word_ = 0;         // lanes taking set/reset in write mode 0
     uint32_t sr_word_ = 0;          // set/reset value in those lanes
     uint32_t cc_word_ = 0, cdc_word_ = ~0u;  // read mode 1
-    uint32_t bit_mask_word_ = ~0u;
     uint32_t alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0;  // the function
+    bool replace_ = true;  // the function is "replace": the ALU passes the CPU's side
     uint8_t write_mode_ = 0, read_mode_ = 0, rotate_ = 0, read_map_ = 0;
     uint32_t rgb_[16] = {};  // the palette registers' colours
 
-    uint64_t changes_ = 0;
-    // The last frame latched: changes_ then, and what it showed.
-    uint64_t frame_changes_ = 0;
+    // The plane bits that writes changed since the last frame was latched
+    // (all ones after a change of the mode or the palette, or a direct
+    // access): 0 when nothing changed.
+    uint32_t changed_ = ~0u;
+    // The last frame latched: what it showed.
     uint16_t frame_start_ = 0;
     std::array<uint8_t, 4 * kShownBytes> frame_{};
     uint32_t frame_rgb_[16] = {};
@@ -172,7 +186,7 @@ private:
 
 // The data path, inline: the game's drawing passes here for every byte.
 
-inline uint8_t Ega::read(uint16_t offset) {
+[[gnu::always_inline]] inline uint8_t Ega::read(uint16_t offset) {
     const uint8_t* at = &vram_[offset * 4u];
     latch_ = ega_detail::load_word(at);
     if (read_mode_ == 0) return at[read_map_];
@@ -183,109 +197,89 @@ inline uint8_t Ega::read(uint16_t offset) {
     return uint8_t(~differ);
 }
 
-// The CPU's side of a write of `value`, as four plane bytes, before the
-// function and the bit mask combine it with the latches; false for a
-// write mode that stores nothing.
-inline bool Ega::source_word(uint8_t value, uint32_t& a) const {
-    switch (write_mode_) {
-        case 0: {
-            uint8_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
-            a = (v * 0x01010101u & ~esr_word_) | sr_word_;
-            return true;
-        }
-        case 1: a = 0; return true;  // the bit mask word is 0: the latches go back
-        case 2: a = ega_detail::kLanes[value & 0x0F]; return true;
-        default: return false;  // write mode 3 is the VGA's; an EGA has none
-    }
+// Write modes 0 and 2: the CPU's side of a write of `value`, as four plane
+// bytes, before the function and the bit mask combine it with the latches.
+inline uint32_t Ega::source_word(uint8_t value) const {
+    if (write_mode_ == 2) return ega_detail::kLanes[value & 0x0F];
+    const uint8_t v = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
+    return (v * 0x01010101u & ~esr_word_) | sr_word_;
 }
 
-// What a write of source word `a` stores over latches `l`, before the map
-// mask chooses the planes it reaches.
+// What a write of source word `a` makes of latches `l` (write modes 0 and
+// 2), before the map mask chooses the planes it reaches: the function's
+// result where the bit mask is set, the latches where it is clear.
 inline uint32_t Ega::combined_word(uint32_t a, uint32_t l) const {
-    const uint32_t alu = ((a & (l | alu_and_)) | (l & alu_or_)) ^ (l & alu_xor_);
-    return (alu & bit_mask_word_) | (l & ~bit_mask_word_);
+    const uint32_t f = replace_ ? a : alu(a, l);
+    return l ^ ((f ^ l) & bit_mask_word());
 }
 
-inline bool Ega::written_word(uint8_t value, uint32_t& result) const {
-    uint32_t a;
-    if (!source_word(value, a)) return false;
-    result = combined_word(a, latch_);
-    return true;
+// What a write of `value` stores over the present latches, before the map
+// mask: write mode 1 stores the latches whatever the bit mask says.
+inline uint32_t Ega::result_word(uint8_t value) const {
+    return write_mode_ == 1 ? latch_ : combined_word(source_word(value), latch_);
 }
 
-// Every store into the planes passes here: `result` over the plane bytes
-// `old` at `at`, in the planes the map mask enables.
-// A store that changes a byte counts as a change of display memory.
-inline void Ega::store_planes(uint8_t* at, uint32_t old, uint32_t result) {
-    const uint32_t stored = (old & ~map_mask_word_) | (result & map_mask_word_);
-    changes_ += stored != old;
-    ega_detail::store_word(at, stored);
-}
-
-inline void Ega::write(uint16_t offset, uint8_t value) {
-    uint32_t result;
-    if (!written_word(value, result)) return;
+// Every store goes to the planes the map mask enables, and the bits it
+// changes mark the frame changed. Write mode 3 is the VGA's: an EGA stores
+// nothing.
+[[gnu::always_inline]] inline void Ega::write(uint16_t offset, uint8_t value) {
+    if (write_mode_ == 3) [[unlikely]]
+        return;
     uint8_t* at = &vram_[offset * 4u];
-    store_planes(at, ega_detail::load_word(at), result);
+    const uint32_t old = ega_detail::load_word(at);
+    const uint32_t d = (result_word(value) ^ old) & map_mask_word_;
+    changed_ |= d;
+    ega_detail::store_word(at, old ^ d);
 }
 
 // Writes leave the latches alone, so every write of the run stores the
 // same word.
-inline void Ega::write_run(uint16_t offset, uint16_t count, uint8_t value) {
-    uint32_t result;
-    if (!written_word(value, result)) return;
+[[gnu::always_inline]] inline void Ega::write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    if (write_mode_ == 3) [[unlikely]]
+        return;
+    const uint32_t result = result_word(value), planes = map_mask_word_;
+    uint32_t changed = 0;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
-        store_planes(at, ega_detail::load_word(at), result);
+        const uint32_t old = ega_detail::load_word(at);
+        const uint32_t d = (result ^ old) & planes;
+        changed |= d;
+        ega_detail::store_word(at, old ^ d);
     }
+    changed_ |= changed;
 }
 
-// Each read loads the latches with the planes the write then goes over.
-inline void Ega::read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+// Each read loads the latches with the byte the write then goes over, so
+// the write changes only the bits that the bit mask and the map mask both
+// let through; in write mode 1 (and 3) every byte keeps what it held, and
+// only the latches of the last byte stay.
+[[gnu::always_inline]] inline void Ega::read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
     if (count == 0) return;
-    uint32_t a;
-    const bool writes = source_word(value, a);
-    uint32_t l = latch_;
-    for (uint16_t i = 0; i < count; ++i) {
-        uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
-        l = ega_detail::load_word(at);
-        if (writes) store_planes(at, l, combined_word(a, l));
+    if (write_mode_ & 1) [[unlikely]] {
+        latch_ = ega_detail::load_word(&vram_[uint16_t(offset + count - 1) * 4u]);
+        return;
     }
+    const uint32_t a = source_word(value), through = bit_mask_word() & map_mask_word_;
+    uint32_t l = 0, changed = 0;
+    if (replace_) [[likely]] {
+        for (uint16_t i = 0; i < count; ++i) {
+            uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
+            l = ega_detail::load_word(at);
+            const uint32_t d = (a ^ l) & through;
+            changed |= d;
+            ega_detail::store_word(at, l ^ d);
+        }
+    } else {
+        for (uint16_t i = 0; i < count; ++i) {
+            uint8_t* at = &vram_[uint16_t(offset + i) * 4u];
+            l = ega_detail::load_word(at);
+            const uint32_t d = (alu(a, l) ^ l) & through;
+            changed |= d;
+            ega_detail::store_word(at, l ^ d);
+        }
+    }
+    changed_ |= changed;
     latch_ = l;
-}
-
-// Only the derived values of the register written: the sprite blitter
-// writes the bit mask once a pixel, the spans set/reset once a span.
-inline void Ega::update_gc(uint8_t index) {
-    const uint8_t v = gc_[index];
-    switch (index) {
-        case 0:
-        case 1:
-            esr_word_ = ega_detail::kLanes[gc_[1] & 0x0F];
-            sr_word_ = ega_detail::kLanes[gc_[0] & 0x0F] & esr_word_;
-            break;
-        case 2: cc_word_ = ega_detail::kLanes[v & 0x0F]; break;
-        case 3:
-            rotate_ = v & 7;
-            // ALU(a, L) = ((a & (L | and)) | (L & or)) ^ (L & xor)
-            switch (v >> 3 & 3) {
-                case 0: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = 0; break;     // replace
-                case 1: alu_and_ = 0, alu_or_ = 0, alu_xor_ = 0; break;       // AND
-                case 2: alu_and_ = ~0u, alu_or_ = ~0u, alu_xor_ = 0; break;   // OR
-                default: alu_and_ = ~0u, alu_or_ = 0, alu_xor_ = ~0u; break;  // XOR
-            }
-            break;
-        case 4: read_map_ = v & 3; break;
-        case 5:
-        case 8:
-            write_mode_ = gc_[5] & 3;
-            read_mode_ = gc_[5] >> 3 & 1;
-            // Write mode 1 stores the latches whatever the bit mask says.
-            bit_mask_word_ = write_mode_ == 1 ? 0 : gc_[8] * 0x01010101u;
-            break;
-        case 7: cdc_word_ = ega_detail::kLanes[v & 0x0F]; break;
-        default: break;
-    }
 }
 
 }  // namespace pc

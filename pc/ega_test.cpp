@@ -123,8 +123,39 @@ TEST_P(EgaWriteTest, StoresTheFormulaOfItsMode) {
 INSTANTIATE_TEST_SUITE_P(Cases, EgaWriteTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The per-plane formulas, written plainly, against the engine's for many
-// random register settings.
+// The graphics controller's and the map mask's registers, and what a write
+// of `cpu` stores in plane p over its byte `before` with latch `l`: the
+// per-plane formulas, written plainly.
+struct WriteRegisters {
+    uint8_t sr, esr, gc3, mode, mask, map;
+
+    void program(Ega& ega) const {
+        out16(ega, kGc, 0, sr);
+        out16(ega, kGc, 1, esr);
+        out16(ega, kGc, 3, gc3);
+        out16(ega, kGc, 5, mode);
+        out16(ega, kGc, 8, mask);
+        out16(ega, kSeq, 2, map);
+    }
+    uint8_t stored(int p, uint8_t cpu, uint8_t l, uint8_t before) const {
+        if (!(map >> p & 1) || (mode & 3) == 3) return before;
+        const int rot = gc3 & 7;
+        const uint8_t rotated = uint8_t((cpu >> rot) | (cpu << (8 - rot)));
+        uint8_t a = 0;
+        if ((mode & 3) == 0) a = (esr >> p & 1) ? ((sr >> p & 1) ? 0xFF : 0) : rotated;
+        if ((mode & 3) == 2) a = (cpu >> p & 1) ? 0xFF : 0;
+        uint8_t alu = a;
+        switch (gc3 >> 3 & 3) {
+            case 1: alu = a & l; break;
+            case 2: alu = a | l; break;
+            case 3: alu = a ^ l; break;
+        }
+        return (mode & 3) == 1 ? l : uint8_t((alu & mask) | (l & ~mask));
+    }
+};
+
+// The per-plane formulas against the engine's for many random register
+// settings.
 TEST_F(EgaTest, WriteModesMatchThePlaneFormulasForRandomRegisters) {
     std::mt19937 rng(12345);
     auto byte = [&] { return uint8_t(rng()); };
@@ -134,35 +165,66 @@ TEST_F(EgaTest, WriteModesMatchThePlaneFormulasForRandomRegisters) {
         for (int p = 0; p < 4; ++p) ega.plane(p, src) = latch[p] = byte();
         for (int p = 0; p < 4; ++p) before[p] = ega.plane(p, dst);
         if (src == dst) continue;
-        const uint8_t sr = byte() & 15, esr = byte() & 15, gc3 = byte() & 31, mode = byte() % 3,
-                      mask = byte(), map = byte() & 15, cpu = byte();
+        const WriteRegisters r{uint8_t(byte() & 15), uint8_t(byte() & 15), uint8_t(byte() & 31),
+                               uint8_t(byte() % 3), byte(), uint8_t(byte() & 15)};
+        const uint8_t cpu = byte();
         ega.read(src);
-        out16(ega, kGc, 0, sr);
-        out16(ega, kGc, 1, esr);
-        out16(ega, kGc, 3, gc3);
-        out16(ega, kGc, 5, mode);
-        out16(ega, kGc, 8, mask);
-        out16(ega, kSeq, 2, map);
+        r.program(ega);
         ega.write(dst, cpu);
-        const int rot = gc3 & 7;
-        const uint8_t rotated = uint8_t((cpu >> rot) | (cpu << (8 - rot)));
-        for (int p = 0; p < 4; ++p) {
-            uint8_t want = before[p];
-            if (map >> p & 1) {
-                uint8_t a = 0;
-                if (mode == 0) a = (esr >> p & 1) ? ((sr >> p & 1) ? 0xFF : 0) : rotated;
-                if (mode == 2) a = (cpu >> p & 1) ? 0xFF : 0;
-                const uint8_t l = latch[p];
-                uint8_t alu = a;
-                switch (gc3 >> 3) {
-                    case 1: alu = a & l; break;
-                    case 2: alu = a | l; break;
-                    case 3: alu = a ^ l; break;
-                }
-                want = mode == 1 ? l : uint8_t((alu & mask) | (l & ~mask));
+        for (int p = 0; p < 4; ++p)
+            ASSERT_EQ(ega.plane(p, dst), r.stored(p, cpu, latch[p], before[p]))
+                << "case " << i << " plane " << p;
+    }
+}
+
+// The runs (REP STOSB, and a repeated read and write) work out once what
+// their writes may change: against the formulas byte by byte, in every
+// write mode (3 stores nothing) and function, with any masks, across the
+// end of the planes, and with the frame marked changed exactly when a byte
+// changed. A read-write run leaves the last byte's latches.
+TEST_F(EgaTest, RunsMatchThePlaneFormulasForRandomRegisters) {
+    std::mt19937 rng(4242);
+    auto byte = [&] { return uint8_t(rng()); };
+    for (int i = 0; i < 4000; ++i) {
+        const bool reads = i % 2 == 1;
+        const uint16_t count = uint16_t(rng() % 24), src = uint16_t(rng() % 65536);
+        // Every tenth run from the last bytes of the planes on.
+        const uint16_t first = i % 10 == 0 ? uint16_t(65536 - rng() % 12) : uint16_t(rng() % 65536);
+        uint8_t latch[4];
+        for (int p = 0; p < 4; ++p) latch[p] = ega.plane(p, src) = byte();
+        // Runs of like bytes, as the view has them, now and then.
+        const bool like = rng() % 4 == 0;
+        for (uint16_t k = 0; k < count; ++k)
+            for (int p = 0; p < 4; ++p)
+                if (uint16_t(first + k) != src) ega.plane(p, uint16_t(first + k)) = like ? latch[p] : byte();
+        uint8_t before[24][4];
+        for (uint16_t k = 0; k < count; ++k)
+            for (int p = 0; p < 4; ++p) before[k][p] = ega.plane(p, uint16_t(first + k));
+        const WriteRegisters r{uint8_t(byte() & 15), uint8_t(byte() & 15), uint8_t(byte() & 31),
+                               uint8_t(byte() % 4), byte(), uint8_t(byte() & 15)};
+        const uint8_t cpu = byte();
+        ega.read(src);
+        r.program(ega);
+        out16(ega, kGc, 5, uint8_t(r.mode | (byte() & 0x08)));  // read mode 1 now and then
+        ega.latch_frame(true);
+        if (reads) ega.read_write_run(first, count, cpu);
+        else ega.write_run(first, count, cpu);
+        SCOPED_TRACE(testing::Message() << "case " << i << (reads ? ", read-write" : ", write") << " run of "
+                                        << count << " from " << first << ", write mode " << (r.mode & 3));
+        const Ega& after = ega;  // reads that mark nothing
+        bool changed = false;
+        for (uint16_t k = 0; k < count; ++k) {
+            const uint16_t at = uint16_t(first + k);
+            for (int p = 0; p < 4; ++p) {
+                const uint8_t l = reads ? before[k][p] : latch[p];
+                const uint8_t want = r.stored(p, cpu, l, before[k][p]);
+                changed = changed || want != before[k][p];
+                ASSERT_EQ(after.plane(p, at), want) << "byte " << k << " plane " << p;
             }
-            ASSERT_EQ(ega.plane(p, dst), want) << "case " << i << " plane " << p;
         }
+        for (int p = 0; p < 4; ++p)
+            ASSERT_EQ(ega.latch(p), reads && count > 0 ? before[count - 1][p] : latch[p]) << "latch " << p;
+        ASSERT_EQ(ega.changed_since_frame(), changed);
     }
 }
 
@@ -391,12 +453,11 @@ TEST_F(EgaTest, AFrameIsTakenOnlyWhenWhatItShowsChanged) {
                                  0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x00};
     EXPECT_TRUE(ega.latch_frame(true)) << "a renewed frame always counts";
     EXPECT_FALSE(ega.latch_frame(false)) << "nothing written";
-    const uint64_t before = ega.changes();
     ega.read(10);
     ega.write(10, 0);  // write mode 0: zero over zero
-    EXPECT_EQ(ega.changes(), before) << "a write that stores what was there";
+    EXPECT_FALSE(ega.changed_since_frame()) << "a write that stores what was there";
     ega.write(8000, 0xFF);  // the first byte of page 1, not shown
-    EXPECT_GT(ega.changes(), before);
+    EXPECT_TRUE(ega.changed_since_frame());
     EXPECT_FALSE(ega.latch_frame(false));
     ega.write(7999, 0x01);  // the last byte shown: line 199, pixel 319
     EXPECT_TRUE(ega.latch_frame(false));

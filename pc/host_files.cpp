@@ -1,6 +1,7 @@
 #include "pc/host_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,39 @@ int HostFiles::sync_folder(const fs::path& folder) {
     close(fd);
     // Some file systems cannot sync a folder; the rename stands regardless.
     return e == EINVAL ? 0 : e;
+}
+
+namespace {
+
+// The process whose temporary file `file` (NAME.PID-N.partial) is, or 0.
+pid_t maker_of_temporary(const std::string& file) {
+    const std::string suffix = ".partial";
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string stem = file.substr(0, file.size() - suffix.size());
+    const size_t dot = stem.rfind('.'), dash = stem.rfind('-');
+    if (dot == std::string::npos || dash == std::string::npos || dash < dot + 2 || dash + 1 == stem.size())
+        return 0;
+    for (size_t i = dot + 1; i < stem.size(); ++i)
+        if (i != dash && (stem[i] < '0' || stem[i] > '9')) return 0;
+    if (dash - dot - 1 > 9) return 0;
+    return pid_t(std::stol(stem.substr(dot + 1, dash - dot - 1)));
+}
+
+}  // namespace
+
+// A save killed part way leaves its temporary file; nothing else will ever
+// take it away. One whose process is gone is removed (a process that still
+// runs may be saving now; one that cannot be asked about is let be).
+void HostFiles::remove_left_temporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t maker = maker_of_temporary(it->path().filename().string());
+        if (maker <= 0 || maker == getpid()) continue;
+        if (::kill(maker, 0) == 0 || errno != ESRCH) continue;
+        std::error_code kind;
+        if (!fs::is_directory(it->symlink_status(kind))) remove(it->path());
+    }
 }
 
 int HostFiles::replace_file(const fs::path& folder, const std::string& name, std::span<const uint8_t> bytes) {

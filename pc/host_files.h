@@ -57,6 +57,9 @@ public:
     // plants files and links there).
     static std::string temporary_name(const std::string& name, int attempt);
     static constexpr int kTemporaryAttempts = 64;
+    // Removes the temporary files that replace_file calls killed part way
+    // left in `folder`, once the process that made each is gone.
+    void remove_left_temporaries(const std::filesystem::path& folder);
 
 private:
     int hooked(HostCall call, const std::filesystem::path& p) const { return hook_ ? hook_(call, p) : 0; }

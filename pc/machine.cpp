@@ -57,7 +57,59 @@ void Machine::make_current() {
     current_ = this;
 }
 
-void Machine::no_current_machine() { throw std::logic_error("no current virtual PC"); }
+void MachineCore::no_current_machine() { throw std::logic_error("no current virtual PC"); }
+
+// --- the core's calls that leave the caller --------------------------------
+
+void MachineCore::service() { static_cast<Machine&>(*this).service(); }
+
+void MachineCore::out16_bytes(uint16_t port, uint8_t low, uint8_t high) {
+    Machine& m = static_cast<Machine&>(*this);
+    m.out8(port, low);
+    m.out8(uint16_t(port + 1), high);
+}
+
+void MachineCore::attend_after_sti() {
+    static_cast<Machine&>(*this).update_attention();
+    safe_point();
+}
+
+// The rest of a pc:: call whose safe point came due.
+void MachineCore::serviced_cli() {
+    service();
+    cli();
+}
+
+void MachineCore::serviced_out16(uint16_t port, uint8_t low, uint8_t high) {
+    service();
+    out16(port, low, high);
+}
+
+uint8_t MachineCore::serviced_ega_read(uint16_t offset) {
+    service();
+    return ega_read(offset);
+}
+
+void MachineCore::serviced_ega_write(uint16_t offset, uint8_t value) {
+    service();
+    ega_write(offset, value);
+}
+
+void MachineCore::ega_write_bytes(uint16_t offset, uint16_t count, uint8_t value) {
+    for (uint16_t i = 0; i < count; ++i) {
+        safe_point();
+        ega_write(uint16_t(offset + i), value);
+    }
+}
+
+void MachineCore::ega_read_write_bytes(uint16_t offset, uint16_t count, uint8_t value) {
+    for (uint16_t i = 0; i < count; ++i) {
+        safe_point();
+        ega_read(uint16_t(offset + i));
+        safe_point();
+        ega_write(uint16_t(offset + i), value);
+    }
+}
 
 // --- power-on -----------------------------------------------------------
 
@@ -368,7 +420,7 @@ void Machine::run_at(FarPtr target, Regs& r) {
     const uint32_t linear = target.linear();
     if (auto it = code_.find(linear); it != code_.end()) {
         // The routine reaches its machine through Machine::current().
-        Machine* const outer = current_;
+        MachineCore* const outer = current_;
         current_ = this;
         try {
             it->second(r);
@@ -448,11 +500,6 @@ void Machine::out8(uint16_t port, uint8_t value) {
         case 0x3F2: port_3f2_ = value; return;
         default: return;
     }
-}
-
-void Machine::out16_bytes(uint16_t port, uint16_t value) {
-    out8(port, uint8_t(value));
-    out8(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
 // --- keyboard -------------------------------------------------------------

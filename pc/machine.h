@@ -19,6 +19,7 @@
 #include "pc/dos.h"
 #include "pc/ega.h"
 #include "pc/keyboard.h"
+#include "pc/machine_core.h"
 #include "pc/mouse.h"
 #include "pc/pc.h"
 #include "pc/pic.h"
@@ -42,7 +43,8 @@ public:
     // `deadline` == kNever must end the program (throw ProgramExit).
     virtual void wait(Machine& m, Nanos deadline) = 0;
     // Called now and then at safe points while the game computes: a
-    // real-time host lets the clock catch up and takes input here.
+    // real-time host takes its events here (their input waits for the
+    // next wait, where the clock moves: computing takes no PC time).
     virtual void poll(Machine&) {}
     // A display frame was scanned out (at each retrace start).
     virtual void frame(Machine&) {}
@@ -61,7 +63,7 @@ struct MachineOptions {
     std::filesystem::path overlay_folder;  // the saved copies' folder; none when empty
 };
 
-class Machine {
+class Machine : public MachineCore {
 public:
     explicit Machine(MachineOptions options = {});
     ~Machine();
@@ -72,11 +74,7 @@ public:
     // PIT at 18.2 Hz, clock at 0.
     void reset();
     void make_current();
-    static Machine& current() {
-        if (!current_) [[unlikely]]
-            no_current_machine();
-        return *current_;
-    }
+    static Machine& current() { return static_cast<Machine&>(current_core()); }
 
     void set_host(Host* host) { host_ = host; }
     Host* host() const { return host_; }
@@ -101,13 +99,7 @@ public:
     uint64_t picture_changes() const { return picture_changes_; }
 
     // --- CPU -----------------------------------------------------------
-    void cli() { if_ = false; }
-    // With no request left unmasked nothing can have become deliverable.
-    void sti() {
-        if_ = true;
-        if (pic_.requests() & ~pic_.mask()) update_attention();
-        safe_point();
-    }
+    // cli(), sti(), safe_point() and safe_points_pass(): pc/machine_core.h.
     void hlt();
     bool interrupt_flag() const { return if_; }
     void frame_drawn();
@@ -116,72 +108,21 @@ public:
     FarPtr code_address(Handler h);
     FarPtr vector(uint8_t n) const;
     void set_vector(uint8_t n, FarPtr p);
-    // Delivers any interrupt that is due. Every pc:: call passes here; when
-    // nothing is due it costs one decrement and one branch.
-    void safe_point() {
-        if (--attention_ == 0) service();
-    }
-    // `n` safe points at once, when none of them would deliver or poll:
-    // true, with the count taken. Nothing that could make an interrupt due
-    // may happen between them (device memory accesses only).
-    bool safe_points_pass(uint32_t n) {
-        if (attention_ <= n) return false;
-        attention_ -= n;
-        return true;
-    }
 
     // --- memory and ports ---------------------------------------------
-    uint8_t* memory() { return memory_.data(); }
+    // The 1 MiB address space. The pointer is lent: display memory may
+    // change through it until the CPU next waits (pc/cga.h).
+    uint8_t* memory() {
+        cga_.memory_lent();
+        return memory_.data();
+    }
+    // The BIOS data area at 0040:0000, for the machine's own routines,
+    // which write no display memory: nothing is lent.
+    uint8_t* bios_data_area() { return memory_.data() + 0x400; }
     uint8_t in8(uint16_t port);
     void out8(uint16_t port, uint8_t value);
-    // OUT DX,AX: AL to `port`, then AH to `port` + 1. The index and data
-    // pair of the EGA's graphics controller and sequencer, which the game's
-    // drawing writes thousands of times a frame, goes straight to the
-    // adapter; it does there what the two byte writes would.
-    void out16(uint16_t port, uint16_t value) {
-        if (port == 0x3CE) {
-            status_streak_ = false;
-            ega_.write_graphics(uint8_t(value), uint8_t(value >> 8));
-        } else if (port == 0x3C4) {
-            status_streak_ = false;
-            ega_.write_sequencer(uint8_t(value), uint8_t(value >> 8));
-        } else {
-            out16_bytes(port, value);
-        }
-    }
-    uint8_t ega_read(uint16_t offset) {
-        status_streak_ = false;
-        return ega_.read(offset);
-    }
-    void ega_write(uint16_t offset, uint8_t value) {
-        status_streak_ = false;
-        ega_.write(offset, value);
-    }
-    // A safe point before each byte, as pc::ega_write_run says.
-    void ega_write_run(uint16_t offset, uint16_t count, uint8_t value) {
-        if (safe_points_pass(count)) {
-            status_streak_ = false;
-            ega_.write_run(offset, count, value);
-            return;
-        }
-        for (uint16_t i = 0; i < count; ++i) {
-            safe_point();
-            ega_write(uint16_t(offset + i), value);
-        }
-    }
-    void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
-        if (safe_points_pass(2u * count)) {
-            status_streak_ = false;
-            ega_.read_write_run(offset, count, value);
-            return;
-        }
-        for (uint16_t i = 0; i < count; ++i) {
-            safe_point();
-            ega_read(uint16_t(offset + i));
-            safe_point();
-            ega_write(uint16_t(offset + i), value);
-        }
-    }
+    // out16 and the EGA's bytes (ega_read, ega_write and their runs):
+    // pc/machine_core.h.
     uint8_t port_3f2() const { return port_3f2_; }
     uint8_t port_61() const { return port_61_; }
 
@@ -191,7 +132,6 @@ public:
     Keyboard& keyboard() { return keyboard_; }
     Speaker& speaker() { return speaker_; }
     Cga& cga() { return cga_; }
-    Ega& ega() { return ega_; }
     VideoBios& video_bios() { return video_bios_; }
     DosDrive& dos() { return dos_; }
     Mouse& mouse() { return mouse_; }
@@ -215,8 +155,7 @@ public:
     static constexpr uint32_t kPollInterval = 4096;
 
 private:
-    [[noreturn]] static void no_current_machine();
-    void out16_bytes(uint16_t port, uint16_t value);
+    friend class MachineCore;  // its calls that leave the caller come here
     void service();
     void arm(uint32_t safe_points) { attention_ = armed_ = safe_points; }
     void update_attention();
@@ -238,25 +177,17 @@ private:
     void keyboard_step();
     void keyboard_consumed();
 
-    static inline Machine* current_ = nullptr;
-
     MachineOptions options_;
     Host* host_ = nullptr;
     std::vector<uint8_t> memory_;
     Nanos now_ = 0;
-    bool if_ = true;
-    // Safe points until service() looks: 1 when an interrupt may be due,
-    // else what is left of the host's poll interval.
-    uint32_t attention_ = 1;
     uint32_t armed_ = 1;  // the value attention_ was last armed with
     uint32_t poll_countdown_ = kPollInterval;  // safe points until the next host poll
 
-    Pic pic_;
     Pit pit_;
     Keyboard keyboard_;
     Speaker speaker_;
     Cga cga_;
-    Ega ega_;
     VideoBios video_bios_;
     DosDrive dos_;
     Mouse mouse_;
@@ -265,9 +196,6 @@ private:
     uint8_t port_3f2_ = 0;
     uint8_t last_status_ = 0;
     Nanos status_time_ = 0;  // when last_status_ was read
-    // The last access was a read of port 0x3DA: a read that would repeat its
-    // retrace bit waits for the bit's next change.
-    bool status_streak_ = false;
     Nanos last_frame_drawn_ = 0;
     uint64_t frames_ = 0;  // also the index of the frame whose retrace comes next
     bool content_latched_ = false;  // that frame's content has been taken

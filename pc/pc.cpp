@@ -17,10 +17,6 @@ Machine& at_safe_point() {
 
 }  // namespace
 
-void cli() { at_safe_point().cli(); }
-
-void sti() { Machine::current().sti(); }
-
 // hlt delivers what is pending itself and then returns at once.
 void hlt() { Machine::current().hlt(); }
 
@@ -49,18 +45,6 @@ uint8_t in8(uint16_t port) { return at_safe_point().in8(port); }
 
 void out8(uint16_t port, uint8_t value) { at_safe_point().out8(port, value); }
 
-void out16(uint16_t port, uint16_t value) { at_safe_point().out16(port, value); }
-
-uint8_t ega_read(uint16_t offset) { return at_safe_point().ega_read(offset); }
-
-void ega_write(uint16_t offset, uint8_t value) { at_safe_point().ega_write(offset, value); }
-
-void ega_write_run(uint16_t offset, uint16_t count, uint8_t value) {
-    Machine::current().ega_write_run(offset, count, value);
-}
-
-void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
-    Machine::current().ega_read_write_run(offset, count, value);
-}
+// cli, sti, out16 and the EGA's bytes are inline in pc/pc.h.
 
 }  // namespace pc

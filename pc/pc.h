@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "pc/machine_core.h"
+
 namespace pc {
 
 // Registers of a software interrupt call. Far pointers that point into the
@@ -46,8 +48,8 @@ struct ProgramExit {
 };
 
 // --- CPU ---------------------------------------------------------------
-void cli();
-void sti();
+inline void cli();
+inline void sti();
 // Sleeps until the next interrupt has been handled (returns at once when one
 // is already pending). The host sleeps or jumps its clock meanwhile.
 void hlt();
@@ -71,24 +73,57 @@ void frame_drawn();
 
 // --- Memory and ports --------------------------------------------------
 // The 1 MiB address space: vector table at 0, BIOS data at 0x400, CGA
-// display memory at 0xB8000. Plain memory: no safe point.
+// display memory at 0xB8000. Plain memory: no safe point. The pointer is
+// good until the CPU next waits (hlt, a retrace poll that waits,
+// frame_drawn): display memory written after a wait goes through a pointer
+// taken after it, so that the display knows it may have changed.
 uint8_t* memory();
 
 uint8_t in8(uint16_t port);
 void out8(uint16_t port, uint8_t value);
 // OUT DX,AX: AL to `port`, then AH to `port` + 1.
-void out16(uint16_t port, uint16_t value);
+inline void out16(uint16_t port, uint16_t value);
 
 // The EGA's CPU window at A000:offset, through the graphics controller.
-uint8_t ega_read(uint16_t offset);
-void ega_write(uint16_t offset, uint8_t value);
+inline uint8_t ega_read(uint16_t offset);
+inline void ega_write(uint16_t offset, uint8_t value);
 // Runs of `count` bytes from `offset` on (the offset wrapping at 64 KiB as
 // DI does), each byte a safe point as each iteration of a repeated string
 // instruction is: REP STOSB (every byte written with `value`), and a
 // repeated read-modify-write (every byte read, which loads the latches,
 // then written with `value`). The same as that many ega_write calls, or
 // ega_read and ega_write pairs, one after the other.
-void ega_write_run(uint16_t offset, uint16_t count, uint8_t value);
-void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value);
+inline void ega_write_run(uint16_t offset, uint16_t count, uint8_t value);
+inline void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value);
+
+// The calls above that the drawing makes for every pixel, span or sprite,
+// inline: a safe point, then the machine's own operation
+// (pc/machine_core.h).
+
+[[gnu::always_inline]] inline void cli() { MachineCore::current_core().safe_cli(); }
+
+// The flag first: the safe point after it lets in what was held back.
+[[gnu::always_inline]] inline void sti() { MachineCore::current_core().sti(); }
+
+[[gnu::always_inline]] inline void out16(uint16_t port, uint16_t value) {
+    MachineCore::current_core().safe_out16(port, value);
+}
+
+[[gnu::always_inline]] inline uint8_t ega_read(uint16_t offset) {
+    return MachineCore::current_core().safe_ega_read(offset);
+}
+
+[[gnu::always_inline]] inline void ega_write(uint16_t offset, uint8_t value) {
+    MachineCore::current_core().safe_ega_write(offset, value);
+}
+
+// A safe point per byte, taken by the run itself.
+[[gnu::always_inline]] inline void ega_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    MachineCore::current_core().ega_write_run(offset, count, value);
+}
+
+[[gnu::always_inline]] inline void ega_read_write_run(uint16_t offset, uint16_t count, uint8_t value) {
+    MachineCore::current_core().ega_read_write_run(offset, count, value);
+}
 
 }  // namespace pc

@@ -1,6 +1,6 @@
 #include "platform/input.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
-#include "platform/vectors.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ void keyboard_handler(pc::Regs&) {
 }
 
 void install_keyboard() {
-    platform.saved_keyboard_vector = get_vector(0x09);
-    set_vector(0x09, pc::code_address(keyboard_handler));
+    platform.saved_keyboard_vector = pc::get_vector(0x09);
+    pc::set_vector(0x09, pc::code_address(keyboard_handler));
 }
 
-void restore_keyboard() { set_vector(0x09, platform.saved_keyboard_vector); }
+void restore_keyboard() { pc::set_vector(0x09, platform.saved_keyboard_vector); }
 
 uint8_t poll_input() {
     uint8_t code = platform.input_code;

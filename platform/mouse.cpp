@@ -1,9 +1,9 @@
 #include "platform/mouse.h"
 
 #include "flow/text.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
 #include "platform/timer.h"
-#include "platform/vectors.h"
 #include "render/screen_geometry.h"
 
 namespace {
@@ -23,7 +23,7 @@ void mouse_call(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
 }
 
 bool driver_present() {
-    pc::FarPtr driver = get_vector(0x33);
+    pc::FarPtr driver = pc::get_vector(0x33);
     if (driver == pc::FarPtr{}) return false;
     if (pc::memory()[driver.linear()] == 0xCF) return false;  // a bare IRET
     pc::Regs reset;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "flow/run_test_support.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
-#include "platform/vectors.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ Outcome init_with(Driver driver) {
     run([] {
         pc::Machine& m = pc::Machine::current();
         FakeDriver::reset_answer = chosen == Driver::reset_fails ? 0 : 0xFFFF;
-        if (chosen == Driver::null_vector) set_vector(0x33, {0, 0});
-        if (chosen == Driver::bare_iret) set_vector(0x33, pc::Machine::kBiosIret);
+        if (chosen == Driver::null_vector) pc::set_vector(0x33, {0, 0});
+        if (chosen == Driver::bare_iret) pc::set_vector(0x33, pc::Machine::kBiosIret);
         if (chosen == Driver::present || chosen == Driver::reset_fails)
-            set_vector(0x33, pc::code_address(FakeDriver::handler));
+            pc::set_vector(0x33, pc::code_address(FakeDriver::handler));
         platform.mouse_in_use = 1;  // the player pressed M
         uint64_t before = m.frames();
         init_mouse();
@@ -85,7 +85,7 @@ TEST(Mouse, ReleaseResetsTheDriverOnlyWhenInUse) {
         FakeDriver::calls.clear();
         fs::path data = make_data_folder("mouse_release");
         run([] {
-            set_vector(0x33, pc::code_address(FakeDriver::handler));
+            pc::set_vector(0x33, pc::code_address(FakeDriver::handler));
             platform.mouse_in_use = chosen;
             release_mouse();
         }, "wait 0.1\n", data);

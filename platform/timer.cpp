@@ -4,8 +4,8 @@
 
 #include "render/pointer.h"
 #include "render/screen_geometry.h"
+#include "pc/vectors.h"
 #include "platform/platform_state.h"
-#include "platform/vectors.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void timer_handler(pc::Regs& r) {
 }
 
 void install_timer() {
-    platform.saved_timer_vector = get_vector(0x08);
+    platform.saved_timer_vector = pc::get_vector(0x08);
 
     pc::out8(0x21, pc::in8(0x21) | 0x01);
     wait_retrace();
@@ -100,7 +100,7 @@ void restore_timer() {
     pc::out8(0x40, 0);
     pc::out8(0x40, 0);
     pc::sti();
-    set_vector(0x08, platform.saved_timer_vector);
+    pc::set_vector(0x08, platform.saved_timer_vector);
 }
 
 void wait_retrace() {

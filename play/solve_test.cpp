@@ -38,8 +38,8 @@ TEST(SolveWorld, WorldOneIsSolvedByClickingItsStonesAndTheObelisk) {
                               (world.map[world.obelisk_cell] & 0x80) == 0)
                               obelisk_gone = true;
                       });
-    EXPECT_EQ(player.clicks - player.journeys, 3);  // two stones and the obelisk, each at the first try
-    EXPECT_GE(player.journeys, 1);
+    EXPECT_EQ(player.clicks, 3);  // two stones and the obelisk, each at the first try
+    EXPECT_EQ(player.journeys, 0);  // all three within reach from the start
     EXPECT_TRUE(obelisk_gone);
     EXPECT_TRUE(solved_screen);
     EXPECT_EQ(flow.first_world_solved, 1);

@@ -4,12 +4,12 @@
 # beside the program, not in the build tree), and a save of the progress
 # lands in the player's own data folder, which later runs read first.
 #
-#   install_test.sh CMAKE BUILD_DIR PROBE PLAY_EGA PLAY_CGA
+#   install_test.sh CMAKE BUILD_DIR PROBE PLAY_EGA PLAY_CGA WORLD_INFO
 #
 # Exits 77 (skipped) when no user who cannot write the install can be had.
 set -euo pipefail
 cmake=$1 build=$2 probe=$3
-build_programs=("$4" "$5")
+build_programs=("$4" "$5") build_world_info=$6
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -18,12 +18,26 @@ trap 'chmod -R u+w "$root" 2>/dev/null || true; rm -rf "$root"' EXIT
 chmod 755 "$root"
 
 "$cmake" --install "$build" --prefix "$root/prefix" >/dev/null
-for f in bin/play_ega bin/play_cga bin/world_info share/kestralunde/G.BIN share/doc/kestralunde/README.md; do
+for f in games/play_ega games/play_cga games/world_info share/games/kestralunde/G.BIN \
+         share/doc/kestralunde/README.md share/doc/kestralunde/guide.md \
+         share/doc/kestralunde/guide/screen_labelled.png share/man/man6/kestralunde.6.gz share/man/man6/play_ega.6.gz \
+         share/man/man6/play_cga.6.gz share/man/man6/world_info.6.gz; do
   [ -e "$root/prefix/$f" ] || fail "the install has no $f"
 done
 mv "$root/prefix" "$root/game"
-installed=$root/game/share/kestralunde
-cp "$probe" "$root/game/bin/"
+installed=$root/game/share/games/kestralunde
+cp "$probe" "$root/game/games/"
+
+# --help ends naming the manual page and the guide where the moved install
+# has it.
+guide="$(cd "$root/game" && pwd -P)/share/doc/kestralunde/guide.md"
+for name in play_ega play_cga world_info; do
+  page=kestralunde
+  [ "$name" != world_info ] || page=world_info
+  last=$("$root/game/games/$name" --help | tail -n 1) || fail "the installed $name --help ended with code $?"
+  [ "$last" = "See also: man 6 $page, and the player's guide $guide" ] ||
+    fail "the installed $name --help ends \"$last\""
+done
 
 # The progress word at 40960 of G.BIN.
 best_world() { od -An -tu2 -j40960 -N2 "$1" | tr -d ' '; }
@@ -68,7 +82,7 @@ shot entry.png
 SCRIPT
 i=0
 for name in play_ega play_cga; do
-  play "$root/game/bin/$name" --headless ../entry.txt || fail "the installed $name ended with code $?"
+  play "$root/game/games/$name" --headless ../entry.txt || fail "the installed $name ended with code $?"
   [ -s "$player/work/entry.png" ] || fail "the installed $name wrote no screenshot"
   (cd "$root" && "${build_programs[$i]}" --headless "$player/entry.txt" --data "$root/reference" >/dev/null) ||
     fail "the build's $name ended with code $?"
@@ -79,11 +93,26 @@ for name in play_ega play_cga; do
 done
 [ ! -e "$player/data/kestralunde" ] || fail "starting the game wrote to the player's data folder"
 
+# world_info reads the designed worlds from the installed data too: what it
+# says of world 3 is what the build's says from that folder, and without the
+# installed F.BIN it cannot build the world.
+info=$(play "$root/game/games/world_info" 3) || fail "the installed world_info ended with code $?"
+[ "$info" = "$("$build_world_info" --data "$root/reference" 3)" ] ||
+  fail "the installed world_info did not describe world 3 as the build's does from the installed data"
+mode=$(stat -c %a "$installed")
+chmod u+w "$installed"
+mv "$installed/F.BIN" "$root/F.BIN"
+if play "$root/game/games/world_info" 3 >/dev/null 2>&1; then
+  fail "the installed world_info built world 3 without the installed F.BIN (it read another data folder)"
+fi
+mv "$root/F.BIN" "$installed/F.BIN"
+chmod "$mode" "$installed"
+
 # A save, as the game makes one after a solve: the installed file stays as
 # it was, and the next run reads the player's copy and saves into it.
 probe() {
   local out
-  out=$(play "$root/game/bin/install_test_probe") || fail "the probe ended with code $?"
+  out=$(play "$root/game/games/install_test_probe") || fail "the probe ended with code $?"
   out=${out%$'\r'}  # a DOS line
   [ "$out" = "saved best world $1" ] || fail "the probe said \"$out\", not \"saved best world $1\""
 }

@@ -1,10 +1,12 @@
-// The README's example scripts and the commands that run them: each
+// The example scripts of the README and of docs/ and the commands that
+// run them: each
 // command runs as written (from a scratch folder, with build/ standing for
 // the build folder), ends with code 0, and every picture its script takes
 // is the one judged right in programs/expected/. KL_UPDATE_EXPECTED=1
 // stores the pictures of this run instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png.h"
+#include "programs/picture_compare.h"
 
 namespace {
 
@@ -26,9 +28,8 @@ struct Readme {
 
 // Code blocks fenced with ```; a block right after "<!-- script NAME -->"
 // is the script NAME.
-Readme read_readme() {
-    std::ifstream in(fs::path(KL_SOURCE_DIR) / "README.md");
-    Readme r;
+void read_document(const fs::path& file, Readme& r) {
+    std::ifstream in(file);
     std::string line, script_name, block;
     bool in_block = false;
     while (std::getline(in, line)) {
@@ -43,6 +44,16 @@ Readme read_readme() {
             if (script_name.empty() && line.rfind("build/", 0) == 0) r.commands.push_back(line);
         }
     }
+}
+
+// The README and every document of docs/, in the order of their names.
+Readme read_readme() {
+    Readme r;
+    std::vector<fs::path> files{fs::path(KL_SOURCE_DIR) / "README.md"};
+    for (const auto& entry : fs::directory_iterator(fs::path(KL_SOURCE_DIR) / "docs"))
+        if (entry.path().extension() == ".md") files.push_back(entry.path());
+    std::sort(files.begin() + 1, files.end());
+    for (const fs::path& file : files) read_document(file, r);
     return r;
 }
 
@@ -55,24 +66,6 @@ std::vector<std::string> shots_of(const std::string& script) {
         if (word == "shot") shots.push_back(rest.substr(rest.find_first_not_of(" \t")));
     }
     return shots;
-}
-
-// The pictures are alike pixel for pixel.
-void expect_same_picture(const fs::path& got, const fs::path& expected) {
-    std::vector<uint32_t> a, b;
-    int aw = 0, ah = 0, bw = 0, bh = 0;
-    ASSERT_TRUE(host::read_png(got, a, aw, ah)) << got;
-    if (std::getenv("KL_UPDATE_EXPECTED")) {
-        fs::create_directories(expected.parent_path());
-        fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
-        return;
-    }
-    ASSERT_TRUE(host::read_png(expected, b, bw, bh)) << "no judged picture " << expected;
-    ASSERT_EQ(aw, bw);
-    ASSERT_EQ(ah, bh);
-    int differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
-    EXPECT_EQ(differ, 0) << got << " differs from " << expected << " in " << differ << " pixels";
 }
 
 TEST(Readme, ExampleScriptsRunAndShowWhatTheySay) {

@@ -7,8 +7,8 @@
 #   scripts/web.sh test       builds it and runs the browser tests (headless
 #                             Chromium); skipped with a message when Chromium
 #                             is missing, except in CI (CI set), where it fails
-# The data files come from the native build (build/data, BUILD_DIR
-# overrides), which is made first when it is not there.
+# The data files and the icons come from the native build (build/data and
+# build/icons, BUILD_DIR overrides), which is made first when it is not there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
@@ -20,11 +20,13 @@ case "$what" in
 esac
 
 "$here/scripts/install-deps.sh" web
-[ -f "$build/data/G.BIN" ] && [ -x "$build/programs/play_cga" ] || BUILD_DIR="$build" "$here/scripts/build.sh"
+icon=$build/icons/hicolor/256x256/apps/kestralunde.png  # the page's largest icon
+[ -f "$build/data/G.BIN" ] && [ -x "$build/programs/play_cga" ] && [ -f "$icon" ] ||
+  BUILD_DIR="$build" "$here/scripts/build.sh"
 # Debian's emscripten finds its JavaScript helpers (acorn) among Debian's
 # node modules, wherever node itself came from.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$here/host/web" -B "$web" -G Ninja -DKL_DATA_FOLDER="$build/data" -DKL_NATIVE_BUILD="$build" >/dev/null
+emcmake cmake -S "$here/host/web" -B "$web" -G Ninja -DKL_DATA_FOLDER="$build/data" -DKL_ICONS="$build/icons" >/dev/null
 cmake --build "$web" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 case "$what" in

@@ -60,22 +60,24 @@ struct CreateWorldTest : ::testing::Test {
         world_record_hook = [](uint8_t* r) {
             calls.push_back("record " + std::to_string(world.world_number));
             std::memcpy(r, fixture_record, world_record_bytes);
+            return true;
         };
         land_bitmap_hook = [](int i, uint8_t* b) {
             calls.push_back("bitmap " + std::to_string(i));
             std::memcpy(b, fixture_bitmap, land_bitmap_bytes);
+            return true;
         };
     }
     void (*saved_banner)(uint16_t) = nullptr;
-    void (*saved_record)(uint8_t*) = nullptr;
-    void (*saved_bitmap)(int, uint8_t*) = nullptr;
+    bool (*saved_record)(uint8_t*) = nullptr;
+    bool (*saved_bitmap)(int, uint8_t*) = nullptr;
 };
 
 TEST_F(CreateWorldTest, StoredWorldsNeedTheirRecordReader) {
     for (int n : {1, 5, 99, 100}) EXPECT_FALSE(world_available(uint16_t(n))) << n;
     for (int n : {101, 5000, 9999}) EXPECT_TRUE(world_available(uint16_t(n))) << n;
     for (int n : {0, 10000, 65535}) EXPECT_FALSE(world_available(uint16_t(n))) << n;
-    world_record_hook = [](uint8_t*) {};
+    world_record_hook = [](uint8_t*) { return true; };
     EXPECT_TRUE(world_available(1));
     EXPECT_TRUE(world_available(100));
 }
@@ -103,7 +105,7 @@ TEST_F(CreateWorldTest, StoredWorldsTakeTheirLandFromParametersOrBitmap) {
         calls.clear();
         world.world_number = c.world;
         world.shape_centres[1] = 1234;
-        create_world();
+        EXPECT_TRUE(create_world());
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(world.land_cell_count, c.land_cells);
         EXPECT_EQ(world.random_seed, 12749) << "play runs on from the record's land seed";
@@ -113,6 +115,28 @@ TEST_F(CreateWorldTest, StoredWorldsTakeTheirLandFromParametersOrBitmap) {
             EXPECT_EQ(world.shape_centres[1], 0) << "every creation starts with an empty centre list";
         }
     }
+}
+
+// A read given up (the player left its retry screen) ends the creation
+// there: no bitmap after a record given up, and the caller is told.
+TEST_F(CreateWorldTest, AReadGivenUpEndsTheCreation) {
+    install_fixture();
+    world_record_hook = [](uint8_t*) {
+        calls.push_back("record given up");
+        return false;
+    };
+    world.world_number = 5;
+    EXPECT_FALSE(create_world());
+    EXPECT_EQ(calls, (std::vector<std::string>{"banner 5", "record given up"}));
+
+    install_fixture();
+    land_bitmap_hook = [](int, uint8_t*) {
+        calls.push_back("bitmap given up");
+        return false;
+    };
+    calls.clear();
+    EXPECT_FALSE(create_world());
+    EXPECT_EQ(calls, (std::vector<std::string>{"banner 5", "record 5", "bitmap given up"}));
 }
 
 TEST_F(CreateWorldTest, GeneratedWorldsReadNothing) {

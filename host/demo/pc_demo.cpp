@@ -15,6 +15,7 @@
 #include "host/run.h"
 #include "host/sdl/window_run.h"
 #include "pc/pc.h"
+#include "pc/vectors.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ uint32_t bios_ticks() {
     uint32_t t;
     std::memcpy(&t, pc::memory() + 0x46C, 4);
     return t;
-}
-
-pc::FarPtr get_vector(uint8_t n) {
-    pc::Regs r;
-    r.ax = uint16_t(0x3500 | n);
-    pc::interrupt(0x21, r);
-    return {r.es, r.bx};
-}
-
-void set_vector(uint8_t n, pc::FarPtr p) {
-    pc::Regs r;
-    r.ax = uint16_t(0x2500 | n);
-    r.ds = p.segment;
-    r.dx = p.offset;
-    pc::interrupt(0x21, r);
 }
 
 void set_mode(uint8_t mode) {
@@ -132,7 +118,7 @@ void cga_palette(int shift) {
 
 bool mouse_present() {
     // No driver: vector 33h is empty or points at an IRET.
-    pc::FarPtr v = get_vector(0x33);
+    pc::FarPtr v = pc::get_vector(0x33);
     if (v.segment == 0 && v.offset == 0) return false;
     if (pc::memory()[v.linear()] == 0xCF) return false;
     pc::Regs r;
@@ -185,8 +171,8 @@ void demo_main() {
     if (cga) cga_draw();
     else ega_draw();
 
-    pc::FarPtr old_keyboard = get_vector(0x09);
-    set_vector(0x09, pc::code_address(&keyboard_handler));
+    pc::FarPtr old_keyboard = pc::get_vector(0x09);
+    pc::set_vector(0x09, pc::code_address(&keyboard_handler));
 
     bool mouse = !cga && mouse_present();
     int mx = -1, my = -1;
@@ -223,7 +209,7 @@ void demo_main() {
         beep(200 + 20u * code, 2);
     }
 
-    set_vector(0x09, old_keyboard);
+    pc::set_vector(0x09, old_keyboard);
     pc::Regs r;
     r.ax = 0x4C00;
     pc::interrupt(0x21, r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/host_core.h"
 #include "host/png.h"
 
 namespace host {
@@ -12,25 +13,23 @@ void HeadlessHost::wait(pc::Machine& m, pc::Nanos deadline) {
     // The program gets one more turn after the script's last command; when
     // it waits again with nothing left to come, the run is over.
     if (script_done(m)) throw pc::ProgramExit{0};
-    pc::Nanos next = next_ < script_.events.size() ? script_.events[next_].time : script_.end;
-    pc::Nanos target = std::min(deadline, next);
+    const pc::Nanos target = wait_target(deadline);
     if (target > m.now()) m.advance_to(target);
     apply_due(m);
 }
 
+pc::Nanos HeadlessHost::wait_target(pc::Nanos deadline) const {
+    const pc::Nanos next = next_.done() ? script_.end : next_.time();
+    return std::min(deadline, next);
+}
+
 void HeadlessHost::apply_due(pc::Machine& m) {
-    while (next_ < script_.events.size() && script_.events[next_].time <= m.now())
-        apply(m, script_.events[next_++]);
+    for (; !next_.done() && next_.time() <= m.now(); next_.next()) apply(m, next_.event());
 }
 
 void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
     switch (e.kind) {
-    case Kind::key_down: m.key_press(e.key); break;
-    case Kind::key_up: m.key_release(e.key); break;
-    case Kind::mouse_move: m.mouse().move(e.dx, e.dy); break;
-    case Kind::mouse_down: m.mouse().button(e.button, true); break;
-    case Kind::mouse_up: m.mouse().button(e.button, false); break;
     case Kind::fail: m.dos().inject_failure(e.file, e.failure); break;
     case Kind::shot: {
         std::string error;
@@ -39,6 +38,7 @@ void HeadlessHost::apply(pc::Machine& m, const ScriptEvent& e) {
                                    printable(e.file, 200) + ": " + error};
         break;
     }
+    default: give_input(m, e); break;
     }
     if (recording_) recording_->record(m.now(), e);
 }

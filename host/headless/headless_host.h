@@ -17,7 +17,9 @@ namespace host {
 
 class HeadlessHost : public pc::Host {
 public:
-    explicit HeadlessHost(Script script) : script_(std::move(script)) {}
+    explicit HeadlessHost(Script script) : script_(std::move(script)), next_(script_.events.cursor()) {}
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
 
     // Captures the speaker into `file` from now on; false with the reason
     // when it cannot be created.
@@ -40,8 +42,13 @@ public:
     void finish(pc::Machine& m);
 
     bool script_done(const pc::Machine& m) const {
-        return next_ == script_.events.size() && m.now() >= script_.end;
+        return next_.done() && m.now() >= script_.end;
     }
+    // Where a wait until `deadline` moves the clock: there, or to the next
+    // command's time when that comes first (the script's end after its last).
+    pc::Nanos wait_target(pc::Nanos deadline) const;
+    // When the last command and wait are done.
+    pc::Nanos script_end() const { return script_.end; }
 
 private:
     void apply_due(pc::Machine& m);
@@ -49,7 +56,7 @@ private:
     void take_sound(pc::Machine& m);
 
     Script script_;
-    size_t next_ = 0;
+    ScriptEvents::Cursor next_;  // the next event to come
     SoundCapture sound_;
     RecordingWriter* recording_ = nullptr;
     std::string recording_file_;

@@ -8,7 +8,7 @@
 //   mouse move DX DY      motion in mickeys
 //   mouse click left|right   button down 50 ms, then up
 //   mouse down|up left|right hold / release a button
-//   shot FILE.png         a PNG of the picture shown now
+//   shot FILE.png         a PNG of the picture shown now, in the current folder
 //   fail FILE open|read|write   the next such DOS call on FILE fails
 //   at SECONDS            the script's time is SECONDS from the start (not
 //                         before the time it has reached): how a recording
@@ -27,8 +27,12 @@
 // time and at most kMaxScriptBytes.
 #pragma once
 
+#include <deque>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/clock.h"
@@ -67,10 +71,109 @@ struct ScriptHeader {
     friend bool operator==(const ScriptHeader&, const ScriptHeader&) = default;
 };
 
+constexpr pc::Nanos kKeyHold = 50'000'000;
+// The longest a script may run, and its largest size: more than anyone
+// means (a recording takes some 4 KB a second while the mouse moves all the
+// time, 3.5 MB in a quarter of an hour; 64 MiB hold hours of it).
+constexpr pc::Nanos kMaxScriptTime = 7 * 24 * 3600 * pc::kSecond;
+constexpr size_t kMaxScriptBytes = 64u << 20;
+
+// A script's events in time order, kept as its commands are: one entry of
+// 16 bytes a command, the text of a `type`, the names of `shot` and `fail`
+// and the motion of `mouse move` beside them. A script so takes a few
+// times its size in memory, however many events its commands make (a
+// `type` of a million characters makes two million). Events are made one
+// by one as they are read, through a Cursor or by index.
+class ScriptEvents {
+    struct Command {
+        pc::Nanos time;  // of its first event
+        uint32_t line;
+        uint32_t what;   // its kind in the top 4 bits, below them its key, button or index
+    };
+
+public:
+    ScriptEvents();
+    ~ScriptEvents();
+    ScriptEvents(const ScriptEvents&);
+    ScriptEvents(ScriptEvents&&) noexcept;
+    ScriptEvents& operator=(const ScriptEvents&);
+    ScriptEvents& operator=(ScriptEvents&&) noexcept;
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+    // Walks the events in order.
+    class Cursor {
+    public:
+        explicit Cursor(const ScriptEvents* events = nullptr) : events_(events) {}
+        bool done() const;
+        pc::Nanos time() const;  // of the event under the cursor
+        ScriptEvent event() const;
+        void next();
+
+    private:
+        friend class ScriptEvents;
+        const ScriptEvents* events_;
+        size_t command_ = 0;
+        uint32_t step_ = 0;  // the event within its command
+    };
+    Cursor cursor() const { return Cursor(this); }
+
+    class iterator {
+    public:
+        using value_type = ScriptEvent;
+        using difference_type = std::ptrdiff_t;
+        using reference = ScriptEvent;
+        using pointer = void;
+        using iterator_category = std::input_iterator_tag;
+        explicit iterator(Cursor c) : c_(c) {}
+        ScriptEvent operator*() const { return c_.event(); }
+        iterator& operator++() { return c_.next(), *this; }
+        // Meant for the comparison with end(), which it equals once done.
+        bool operator==(const iterator& o) const { return c_.done() == o.c_.done(); }
+
+    private:
+        Cursor c_;
+    };
+    using const_iterator = iterator;
+    iterator begin() const { return iterator(cursor()); }
+    iterator end() const;
+
+    // Event `i`, walked to from the last one asked for (cheap in order).
+    ScriptEvent operator[](size_t i) const;
+    ScriptEvent back() const { return (*this)[count_ - 1]; }  // of events not empty
+
+    // Appending, each at `time` from line `line`: one event...
+    void push_back(const ScriptEvent& e);
+    // ... a key pressed and let go kKeyHold later; a button clicked the same
+    // way; and `text` typed: each character's key pressed kKeyHold, then up
+    // for kKeyHold (every character must have a key).
+    void add_key_press(pc::Nanos time, int line, pc::ScanCode key);
+    void add_click(pc::Nanos time, int line, int button);
+    void add_typing(pc::Nanos time, int line, std::string_view text);
+
+    friend bool operator==(const ScriptEvents& a, const std::vector<ScriptEvent>& b);
+
+private:
+    void add(pc::Nanos time, int line, uint8_t kind, uint32_t value, uint32_t events);
+    void clear();
+    uint32_t steps(const Command& c) const;
+    ScriptEvent make(const Command& c, uint32_t step) const;
+
+    std::deque<Command> commands_;
+    std::deque<std::pair<int32_t, int32_t>> moves_;  // mouse move DX DY
+    std::deque<std::string> names_;                 // shot and fail
+    std::string typed_;                              // every `type`'s text, one after another
+    std::deque<uint32_t> typed_at_;                  // where each starts in typed_
+    size_t count_ = 0;
+    mutable Cursor last_;  // operator[]'s place
+    mutable size_t last_index_ = 0;
+};
+
 struct Script {
     ScriptHeader header;
-    std::vector<ScriptEvent> events;  // in time order
-    pc::Nanos end = 0;                // when the last command and wait are done
+    ScriptEvents events;  // in time order
+    pc::Nanos end = 0;    // when the last command and wait are done
 };
 
 struct ScriptParse {
@@ -79,13 +182,6 @@ struct ScriptParse {
     std::string error;
     bool ok() const { return error.empty(); }
 };
-
-constexpr pc::Nanos kKeyHold = 50'000'000;
-// The longest a script may run, and its largest size: more than anyone
-// means (a recording takes some 4 KB a second while the mouse moves all the
-// time, 3.5 MB in a quarter of an hour; 64 MiB hold hours of it).
-constexpr pc::Nanos kMaxScriptTime = 7 * 24 * 3600 * pc::kSecond;
-constexpr size_t kMaxScriptBytes = 64u << 20;
 
 ScriptParse parse_script(const std::string& text);
 // Reads and parses a file; a file that cannot be read (a folder, a read
@@ -98,6 +194,13 @@ ScriptParse read_script(const std::function<long(char* buffer, size_t size)>& re
 
 // Every `fail` names a file of `drive`; else the error at its line.
 ScriptParse check_failures(const Script& script, const pc::DosDrive& drive, const std::string& data_folder);
+
+// Every `shot` writes inside `folder` (the current folder): by a relative
+// name with no ".." in it, through no link that leads out of the folder,
+// and never over anything but a PNG picture (not over a data file, a
+// folder or a device); else the error at its line. Scripts and recordings
+// are files people share: so none of them writes anywhere else.
+ScriptParse check_shots(const Script& script, const std::filesystem::path& folder);
 
 // `text` as it may be shown on a terminal: control characters and bytes
 // that are not UTF-8 as \xHH, cut to about `limit` characters.

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "host/host_test_support.h"
+#include "host/png.h"
 
 namespace host {
 namespace {
@@ -93,6 +95,69 @@ TEST(Script, TypePressesEachCharactersKeyWithAPauseBetween) {
         }
         EXPECT_EQ(p.script.end, 500 * ms);
     }
+}
+
+// The events are kept as their commands and made when asked for: in order,
+// by index in any order, and from a copy of the script, they are the same.
+TEST(Script, EventsReadAlikeInOrderByIndexAndFromACopy) {
+    ScriptParse p = parse_script("wait 1\ntype ab\nkey A\nmouse click left\nmouse move 3 -4\nshot s.png\n"
+                                 "down Keypad 4\nfail G.BIN write\n");
+    ASSERT_TRUE(p.ok()) << p.error;
+    const pc::Nanos t = 1000 * ms;
+    std::vector<ScriptEvent> want = {
+        key_event(t, Kind::key_down, 0x1E, false, 2),             // a
+        key_event(t + 50 * ms, Kind::key_up, 0x1E, false, 2),
+        key_event(t + 100 * ms, Kind::key_down, 0x30, false, 2),  // b
+        key_event(t + 150 * ms, Kind::key_up, 0x30, false, 2),
+        key_event(t + 200 * ms, Kind::key_down, 0x1E, false, 3),  // key A
+        key_event(t + 250 * ms, Kind::key_up, 0x1E, false, 3),
+    };
+    ScriptEvent button;
+    button.kind = Kind::mouse_down;
+    button.time = t + 250 * ms;
+    button.line = 4;
+    want.push_back(button);
+    button.kind = Kind::mouse_up;
+    button.time = t + 300 * ms;
+    want.push_back(button);
+    ScriptEvent move;
+    move.kind = Kind::mouse_move;
+    move.time = t + 300 * ms;
+    move.dx = 3;
+    move.dy = -4;
+    move.line = 5;
+    want.push_back(move);
+    ScriptEvent shot;
+    shot.kind = Kind::shot;
+    shot.time = t + 300 * ms;
+    shot.file = "s.png";
+    shot.line = 6;
+    want.push_back(shot);
+    want.push_back(key_event(t + 300 * ms, Kind::key_down, 0x4B, false, 7));  // the keypad's 4
+    ScriptEvent fail;
+    fail.kind = Kind::fail;
+    fail.time = t + 300 * ms;
+    fail.file = "G.BIN";
+    fail.failure = pc::DosDrive::Failure::write;
+    fail.line = 8;
+    want.push_back(fail);
+
+    EXPECT_EQ(p.script.events, want);
+    std::vector<ScriptEvent> walked(p.script.events.begin(), p.script.events.end());
+    EXPECT_EQ(walked, want);
+    for (size_t i = want.size(); i-- > 0;) EXPECT_EQ(p.script.events[i], want[i]) << "event " << i;
+    EXPECT_EQ(p.script.events[3], want[3]);
+    EXPECT_EQ(p.script.events.back(), want.back());
+
+    auto copy = std::make_unique<Script>(p.script);
+    Script moved = std::move(p.script);
+    p.script = {};
+    EXPECT_TRUE(p.script.events.empty());
+    EXPECT_EQ(moved.events, want);
+    Script copied = *copy;
+    copy.reset();
+    EXPECT_EQ(copied.events, want);
+    EXPECT_EQ(copied.events[9], want[9]);
 }
 
 TEST(Script, DecimalSecondsAreExact) {
@@ -381,6 +446,75 @@ TEST(Script, AFailMustNameAFileOfTheDataFolder) {
             EXPECT_EQ(p.error, "fail: " + c.named + " is not a file of the data folder " + dir.path.string());
         }
     }
+}
+
+// A script's shots write only inside the folder it is run in: a recording
+// someone shared cannot put a picture over the player's progress, nor
+// anywhere else.
+TEST(Script, AShotWritesOnlyAPictureInsideTheCurrentFolder) {
+    namespace fs = std::filesystem;
+    testing::TempDir dir;
+    const fs::path here = dir.path / "here", away = dir.path / "away";
+    fs::create_directories(here / "sub");
+    fs::create_directories(away);
+    // A picture the host wrote, and files that are none.
+    pc::Picture picture{};
+    std::string error;
+    ASSERT_TRUE(write_png(here / "old.png", picture, error)) << error;
+    ASSERT_TRUE(write_png(away / "far.png", picture, error)) << error;
+    dir.write("here/G.BIN", std::string(40962, 'g'));
+    dir.write("here/empty.png", "");
+    fs::create_symlink(away, here / "out");                       // a folder elsewhere
+    fs::create_symlink(away / "far.png", here / "far.png");         // a picture elsewhere
+    fs::create_symlink(away / "none.png", here / "dangling.png");  // names nothing yet, elsewhere
+    fs::create_symlink("/dev/full", here / "full.png");
+    fs::create_symlink("sub", here / "inner");                     // stays inside
+    fs::create_symlink("old.png", here / "link.png");
+    fs::create_symlink("../here/sub", here / "round");             // out and back in
+    const struct {
+        std::string name;
+        std::string fault;  // "" when the shot may be taken
+    } cases[] = {
+        {"new.png", ""},
+        {"old.png", ""},
+        {"sub/new.png", ""},
+        {"./sub//new.png", ""},
+        {"no/such/folder/x.png", ""},  // the write fails later, in the run
+        {"inner/new.png", ""},
+        {"link.png", ""},
+        {"round/new.png", ""},
+        {(away / "x.png").string(), "is not a name in the current folder"},
+        {"/tmp/x.png", "is not a name in the current folder"},
+        {"../away/x.png", "leads out of the current folder (\"..\")"},
+        {"sub/../../x.png", "leads out of the current folder (\"..\")"},
+        {"out/x.png", "leads through a link out of the current folder (to " +
+                          (fs::canonical(away) / "x.png").string() + ")"},
+        {"far.png", "leads through a link out of the current folder"},
+        {"dangling.png", "leads through a link out of the current folder"},
+        {"full.png", "leads through a link out of the current folder (to /dev/full)"},
+        {"G.BIN", "is a file that is not a PNG picture"},
+        {"empty.png", "is a file that is not a PNG picture"},
+        {"sub", "is a folder, not a picture"},
+        {".", "is the current folder itself"},
+    };
+    for (const auto& c : cases) {
+        ScriptParse parsed = parse_script("wait 1\nshot ok.png\nshot " + c.name + "\nwait 1\n");
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        ScriptParse p = check_shots(parsed.script, here);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(p.ok()) << c.name << ": " << p.error;
+            continue;
+        }
+        EXPECT_EQ(p.error_line, 3) << c.name;
+        EXPECT_EQ(p.error.rfind("shot: \"" + printable(c.name) + "\" " + c.fault, 0), 0u)
+            << c.name << ": " << p.error;
+    }
+    // A link that leads round and round is refused, not followed for ever.
+    fs::create_symlink("loop2", here / "loop1");
+    fs::create_symlink("loop1", here / "loop2");
+    ScriptParse loop = check_shots(parse_script("shot loop1/x.png\n").script, here);
+    EXPECT_EQ(loop.error_line, 1);
+    EXPECT_NE(loop.error.find("too many links"), std::string::npos) << loop.error;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "host/png.h"
 #include "host/scancodes.h"
 #include "host/layout.h"
+#include "host/sdl/window_icon.h"
 #include "host/sdl/x11_display.h"
 #include "host/user_folders.h"
 
@@ -24,24 +25,14 @@ namespace host {
 
 namespace {
 
-// The clock catches up at most this much at once: a machine that stalled
-// (a debugger, a suspended laptop) goes on from where it was.
-constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-constexpr uint64_t kPollInterval = 4'000'000;  // input while the game computes
-constexpr pc::Nanos kMaxSleep = 100'000'000;
-// A program that does not wait this long after the window was closed is
-// ended where it computes.
-constexpr uint64_t kQuitGrace = 1'000'000'000;
-// A deadline this close is not slept for: the clock goes there at once,
-// ahead of the wall clock by at most this much, which nobody sees or hears
-// (sound is stamped with PC time and played a fixed delay after it). A game
-// polling the retrace asks for its end 0.1 ms (EGA) or 1 ms (CGA) after its
-// start, and would wake the host twice a frame.
-constexpr pc::Nanos kMaxAhead = 2'000'000;
 // SDL's own timed work (a deferred focus change, the screen saver kept
 // off, a signal turned into a quit event) waits at most this long for a
 // pump of its events when nothing arrives on the connection.
 constexpr uint64_t kMaxPumpGap = 100'000'000;
+// A game controller has no file descriptor of its own to sleep on: while
+// one is there, SDL looks at it when it pumps its events, at least this
+// often. SDL's own wait would do it every millisecond.
+constexpr uint64_t kPadPollGap = 5'000'000;
 // Sound is rendered this far behind the monotonic clock: room for a change
 // to be posted (at the latest at the next poll, every 4 ms while the game
 // computes) before the callback that plays it. A callback renders 512
@@ -153,6 +144,7 @@ SdlHost::SdlHost(std::string title)
     : title_(std::move(title)), synth_(kAudioRate), audio_clock_(kAudioDelay) {}
 
 SdlHost::~SdlHost() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -195,8 +187,12 @@ bool SdlHost::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     note_window();
     if (start.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    set_window_icon(window_);
     x11_ = X11Display::of(window_);
     open_sound();
+    // The controllers come as events, those plugged in already first.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::cerr << title_ << ": no game controllers (" << SDL_GetError() << ")\n";
     return true;
 }
 
@@ -233,113 +229,31 @@ void SdlHost::open_sound() {
 }
 
 void SdlHost::start(pc::Machine& m) {
-    origin_ = int64_t(steady_ns()) - int64_t(m.now());
-    last_return_ = m.now();
-    last_poll_ = steady_ns();
+    start_clock(m);
     update_capture(m);
     present(m);
     if (audio_) SDL_PauseAudioDevice(audio_, 0);
 }
 
-// The wall clock in PC time. One that ran more than kMaxCatchUp ahead of
-// the PC clock (a debugger stop, a suspended machine, a long computation)
-// is not chased: the origin moves, and PC time goes on from where it is.
-pc::Nanos SdlHost::wall_pc(pc::Machine& m) {
-    int64_t t = int64_t(steady_ns()) - origin_;
-    pc::Nanos w = t > 0 ? pc::Nanos(t) : 0;
-    if (w > m.now() + kMaxCatchUp) {
-        take_sound(m);  // stamped on the clock they happened on
-        origin_ += int64_t(w - m.now() - kMaxCatchUp);
-        w = m.now() + kMaxCatchUp;
-    }
-    return w;
-}
+int64_t SdlHost::wall_ns() { return int64_t(steady_ns()); }
 
-// The PC time at which input is given in a wait until `deadline`: the
-// wall clock's, within the wait and after the last wait's end.
-pc::Nanos SdlHost::stamp(pc::Machine& m, pc::Nanos deadline) {
-    return std::min(deadline, std::max({wall_pc(m), m.now(), last_return_ + 1}));
-}
-
-// Gives the pending input at `t` and ends the wait there.
-void SdlHost::deliver(pc::Machine& m, pc::Nanos t) {
-    m.advance_to(t);
-    for (ScriptEvent& e : pending_) give(m, e);
-    pending_.clear();
-    if (quit_) quitting_ = true;
-    last_return_ = m.now();
-}
-
-void SdlHost::give(pc::Machine& m, ScriptEvent& e) {
-    using Kind = ScriptEvent::Kind;
-    switch (e.kind) {
-    case Kind::key_down: m.key_press(e.key); break;
-    case Kind::key_up: m.key_release(e.key); break;
-    case Kind::mouse_move:
-        m.mouse().move(e.dx, e.dy);
-        last_motion_ = m.now();
-        break;
-    case Kind::mouse_down: m.mouse().button(e.button, true); break;
-    case Kind::mouse_up: m.mouse().button(e.button, false); break;
-    case Kind::shot:
-        save_picture(m, e);
-        if (e.file.empty()) return;
-        break;
-    case Kind::fail: return;
-    }
-    if (recording_) recording_->record(m.now(), e);
-}
-
-// The CPU waits until `deadline`: the host sleeps until the wall clock
-// reaches it, and moves the PC clock there; input that comes first is
-// given at the PC time the wall clock shows then, and ends the wait, so
-// that the CPU looks again. Motion alone ends no wait: it is given at the
-// end of one (the game looks at the mouse only when an interrupt or the
-// end of its wait lets it run). On X11 the host sleeps on the connection
-// itself and asks SDL for events only when the server sent something (or
-// the display library holds events it read meanwhile): SDL's own wait
-// looks at the connection a dozen times each time round, which a game
-// waiting for a key pays fifty times a second. Elsewhere SDL's wait does
-// it.
-void SdlHost::wait(pc::Machine& m, pc::Nanos deadline) {
-    if (quitting_) throw pc::ProgramExit{0};
-    take_sound(m);
-    for (;;) {
-        // Input already there is taken even when the deadline has come.
-        if (events_waiting()) take_events(m);
-        if (!pending_.empty() || quit_) {
-            deliver(m, stamp(m, deadline));
-            return;
-        }
-        const pc::Nanos wall = wall_pc(m);
-        if (deadline <= wall + kMaxAhead) {
-            if ((motion_dx_ || motion_dy_) && deadline >= last_motion_ + kMotionGap) queue_motion();
-            deliver(m, deadline);
-            return;
-        }
-        sleep(std::min(deadline - wall, kMaxSleep));
-    }
-}
-
-// While the program computes the PC clock stands; the window's events are
-// taken now and then (the input among them waits for the next wait). A
-// program that has not waited for a second since the window was closed is
-// ended here.
-void SdlHost::poll(pc::Machine& m) {
-    uint64_t now = steady_ns();
-    if (now - last_poll_ < kPollInterval) return;
-    last_poll_ = now;
-    take_sound(m);
-    if (!x11_ || events_waiting() || connection_readable(0)) take_events(m);
-    if (quit_ && steady_ns() - quit_since_ > kQuitGrace) throw pc::ProgramExit{0};
+// On X11 the host sleeps on the connection itself and asks SDL for events
+// only when the server sent something (or the display library holds events
+// it read meanwhile): SDL's own wait looks at the connection a dozen times
+// each time round, which a game waiting for a key pays fifty times a
+// second. Elsewhere SDL's wait does it. While the program computes, the
+// connection is looked at here.
+void SdlHost::take_events(pc::Machine& m, bool computing) {
+    if (events_waiting() || (computing && (!x11_ || connection_readable(0)))) pump(m);
 }
 
 // Whether there are events to take, as far as is known without a look at
 // the connection (which the next sleep takes).
 bool SdlHost::events_waiting() {
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-    if (!x11_) return false;  // SDL's wait pumps
-    return pump_due_ || x11_.events_queued() || steady_ns() - last_pump_ >= kMaxPumpGap;
+    if (!x11_) return false;  // the sleep pumps
+    const uint64_t gap = steady_ns() - last_pump_;
+    return pump_due_ || x11_.events_queued() || gap >= kMaxPumpGap || (!pads_.empty() && gap >= kPadPollGap);
 }
 
 // Whether the X server sent something within `timeout`. A signal (SDL
@@ -352,51 +266,38 @@ bool SdlHost::connection_readable(pc::Nanos timeout) {
 }
 
 // Takes every event there is; the input among them is queued.
-void SdlHost::take_events(pc::Machine& m) {
+void SdlHost::pump(pc::Machine& m) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(m, e);
     last_pump_ = steady_ns();
     pump_due_ = false;
 }
 
-// Until something arrives or `time` has passed.
+// Until something arrives or `time` has passed; while a controller is
+// there, kPadPollGap at most.
 void SdlHost::sleep(pc::Nanos time) {
+    auto whole_ms = [](pc::Nanos t) { return int((t + 999'999) / 1'000'000); };  // rounded up
     if (!x11_) {
-        // Whole milliseconds, rounded up; the event stays in the queue.
-        SDL_WaitEventTimeout(nullptr, int((time + 999'999) / 1'000'000));
+        if (SDL_NumJoysticks() > 0) {
+            // Where SDL's wait would look every millisecond.
+            SDL_Delay(Uint32(whole_ms(std::min<pc::Nanos>(time, kPadPollGap))));
+            SDL_PumpEvents();
+            return;
+        }
+        // The event stays in the queue.
+        SDL_WaitEventTimeout(nullptr, whole_ms(time));
         return;
     }
+    if (!pads_.empty()) time = std::min<pc::Nanos>(time, kPadPollGap);  // then events_waiting pumps
     if (connection_readable(time)) pump_due_ = true;
-}
-
-// Motion that has added up goes before the input that follows it.
-void SdlHost::queue(ScriptEvent e) {
-    queue_motion();
-    pending_.push_back(std::move(e));
-}
-
-void SdlHost::queue_motion() {
-    if (!motion_dx_ && !motion_dy_) return;
-    ScriptEvent e;
-    e.kind = ScriptEvent::Kind::mouse_move;
-    e.dx = motion_dx_;
-    e.dy = motion_dy_;
-    motion_dx_ = motion_dy_ = 0;
-    pending_.push_back(e);
 }
 
 void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        if (!quit_) quit_since_ = steady_ns();
-        quit_ = true;
-        return;
+    case SDL_QUIT: quit(); return;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            if (!quit_) quit_since_ = steady_ns();
-            quit_ = true;
-            break;
+        case SDL_WINDOWEVENT_CLOSE: quit(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focus_ = true;
             update_capture(m);
@@ -404,7 +305,8 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys and buttons held now come up elsewhere, unseen.
             focus_ = false;
-            release_all_keys();
+            keys_.release_all();  // the filter forgets them too
+            let_go_keys_and_buttons();
             update_capture(m);
             break;
         case SDL_WINDOWEVENT_MOVED: note_window(); break;
@@ -417,10 +319,13 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: key(m, e.key); return;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: controller(m, e); return;
     case SDL_MOUSEMOTION:
-        if (!captured_) return;
-        motion_dx_ += e.motion.xrel;
-        motion_dy_ += e.motion.yrel;
+        if (captured_) move(e.motion.xrel, e.motion.yrel);
         return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -435,12 +340,7 @@ void SdlHost::handle(pc::Machine& m, const SDL_Event& e) {
             }
             return;
         }
-        if (buttons_[which] == down) return;
-        ScriptEvent b;
-        b.kind = down ? ScriptEvent::Kind::mouse_down : ScriptEvent::Kind::mouse_up;
-        b.button = which;
-        queue(b);
-        buttons_[which] = down;
+        button(which, down);
         return;
     }
     }
@@ -451,7 +351,6 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
     KeyAction a = k.type == SDL_KEYUP ? keys_.up(sc)
                                       : keys_.down(sc, k.repeat, k.keysym.mod & KMOD_ALT,
                                                    k.keysym.mod & KMOD_CTRL);
-    ScriptEvent e;
     switch (a.kind) {
     case KeyAction::Kind::none: return;
     case KeyAction::Kind::toggle_fullscreen: {
@@ -465,39 +364,70 @@ void SdlHost::key(pc::Machine& m, const SDL_KeyboardEvent& k) {
         update_capture(m);
         return;
     case KeyAction::Kind::save_picture:
-        // Taken at the PC time it is given, which a replay's `shot` meets.
-        e.kind = ScriptEvent::Kind::shot;
-        queue(e);
+        take_picture();
         return;
-    case KeyAction::Kind::press:
-    case KeyAction::Kind::release:
-        e.kind = a.kind == KeyAction::Kind::press ? ScriptEvent::Kind::key_down : ScriptEvent::Kind::key_up;
-        e.key = a.key;
-        queue(e);
-        return;
+    case KeyAction::Kind::press: press(a.key); return;
+    case KeyAction::Kind::release: release(a.key); return;
     }
 }
 
-void SdlHost::release_all_keys() {
-    for (pc::ScanCode key : keys_.release_all()) {
-        ScriptEvent e;
-        e.kind = ScriptEvent::Kind::key_up;
-        e.key = key;
-        queue(e);
-    }
-}
-
-// A button let go outside the window, or after Ctrl+F10, never comes back
-// up as an event the game is given: it goes up when the pointer goes.
-void SdlHost::release_buttons() {
-    for (int which = 0; which < 2; ++which)
-        if (buttons_[which]) {
-            ScriptEvent e;
-            e.kind = ScriptEvent::Kind::mouse_up;
-            e.button = which;
-            queue(e);
-            buttons_[which] = false;
+// A controller's buttons as their keys, its left stick as the mouse or
+// the arrow keys (RealTimeHost::pad_stick).
+void SdlHost::controller(pc::Machine& m, const SDL_Event& e) {
+    auto ours = [&](SDL_JoystickID id) {
+        return std::find_if(pads_.begin(), pads_.end(), [&](SDL_GameController* pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+        });
+    };
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            if (ours(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) == pads_.end())
+                pads_.push_back(pad);
+            else
+                SDL_GameControllerClose(pad);  // SDL counts the opens
         }
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto at = ours(e.cdevice.which); at != pads_.end()) {
+            SDL_GameControllerClose(*at);
+            pads_.erase(at);
+            stick_x_ = stick_y_ = 0;
+            pad_gone();
+        }
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        static constexpr struct {
+            SDL_GameControllerButton sdl;
+            PadButton pad;
+        } kButtons[] = {
+            {SDL_CONTROLLER_BUTTON_A, PadButton::a},
+            {SDL_CONTROLLER_BUTTON_B, PadButton::b},
+            {SDL_CONTROLLER_BUTTON_X, PadButton::x},
+            {SDL_CONTROLLER_BUTTON_Y, PadButton::y},
+            {SDL_CONTROLLER_BUTTON_BACK, PadButton::back},
+            {SDL_CONTROLLER_BUTTON_START, PadButton::start},
+            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::left_shoulder},
+            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::right_shoulder},
+            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up},
+            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right},
+            {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadButton::left_stick},
+            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadButton::right_stick},
+        };
+        for (const auto& b : kButtons)
+            if (b.sdl == e.cbutton.button) pad_button(m, b.pad, e.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = e.caxis.value;
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = e.caxis.value;
+        else return;
+        pad_stick(m, stick_x_, stick_y_);
+        return;
+    }
 }
 
 // The pointer is captured while the program uses the mouse (it has reset
@@ -505,7 +435,7 @@ void SdlHost::release_buttons() {
 void SdlHost::update_capture(pc::Machine& m) {
     bool want = focus_ && !user_released_ && m.options().mouse && m.mouse().active();
     if (want == captured_) return;
-    if (!want) release_buttons();
+    if (!want) let_go_buttons();
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     captured_ = want;
     pump_due_ = true;
@@ -584,7 +514,7 @@ void SdlHost::take_sound(pc::Machine& m) {
     if (!audio_) return;
     std::lock_guard<std::mutex> lock(inbox_mutex_);
     for (pc::SpeakerChange c : changes) {
-        c.time = pc::Nanos(int64_t(c.time) + origin_);  // PC time to monotonic time
+        c.time = pc::Nanos(sound_time(c.time));  // PC time to monotonic time
         inbox_.push_back(c);
     }
 }
@@ -639,7 +569,7 @@ void SdlHost::finish(pc::Machine& m) {
     capture_.feed(m.speaker().take_changes(), m.now());
     std::string error;
     const bool sound_written = capture_.close(error);
-    end_recording(recording_, recording_file_, m.now());
+    end_recording(m);
     if (!sound_written) throw HostError{1, "cannot write the sound capture: " + error};
 }
 
@@ -655,6 +585,7 @@ void SdlHost::save_picture(pc::Machine& m, ScriptEvent& shot) {
     if (!file.empty() && !write_png(file, m.picture(), error)) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
+        error = "cannot write " + file.string() + ": " + error;
         file.clear();
     }
     if (file.empty()) {

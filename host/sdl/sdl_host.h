@@ -1,15 +1,12 @@
-// The SDL2 host: a real window, sound, keyboard and mouse, in real time.
+// The SDL2 host: a real window, sound, keyboard, mouse and game
+// controllers, in real time.
 //
-// The PC clock moves only where the program waits, as in the headless
-// host, and those waits are paced by the monotonic clock: the host sleeps
-// until the wall clock reaches the deadline, or until input arrives (on X11
-// on the display connection itself, elsewhere in SDL_WaitEventTimeout),
-// and gives the input at the PC time it has reached then. Computing takes
-// no PC time; poll() only takes the window's events now and then, and the
-// input among them waits for the next wait. So the PC time at which the
-// program reaches each point depends only on the program and its input,
-// and a recording of that input (--record) replays headless to the same
-// game. Nothing here busy-waits.
+// Its clock and input are RealTimeHost's (host/host_core.h): the PC clock
+// moves only where the program waits, paced by the monotonic clock. The
+// host sleeps until the wall clock reaches the deadline or until input
+// arrives (on X11 on the display connection itself, elsewhere in
+// SDL_WaitEventTimeout); while a game controller is there, which has
+// nothing to sleep on, it looks at it every 5 ms. Nothing here busy-waits.
 #pragma once
 
 #include <SDL.h>
@@ -22,7 +19,7 @@
 #include <vector>
 
 #include "host/headless/script.h"
-#include "host/recording.h"
+#include "host/host_core.h"
 #include "host/sdl/audio_clock.h"
 #include "host/sdl/key_filter.h"
 #include "host/sdl/x11_display.h"
@@ -36,7 +33,7 @@ namespace host {
 // The window's title: the game's name and the build ("Kestralunde (EGA)").
 std::string window_title(const std::string& program);
 
-class SdlHost : public pc::Host {
+class SdlHost : public RealTimeHost {
 public:
     // `title`: the program's name, which its lines on the terminal begin with.
     explicit SdlHost(std::string title);
@@ -46,12 +43,6 @@ public:
 
     bool capture_sound(const std::filesystem::path& file, std::string& error) {
         return capture_.open(file, error);
-    }
-    // Writes every input given to the machine to `recording` (named `file`
-    // in messages), which finish() ends and closes.
-    void record_to(RecordingWriter* recording, std::string file) {
-        recording_ = recording;
-        recording_file_ = std::move(file);
     }
     // Where Ctrl+F5 saves the picture (default: the user's pictures folder).
     void set_pictures_folder(std::filesystem::path folder) { pictures_ = std::move(folder); }
@@ -74,34 +65,27 @@ public:
     // and the sound (one line of warning when there is none).
     bool open(std::string& error);
     void start(pc::Machine& m);
-    void wait(pc::Machine& m, pc::Nanos deadline) override;
-    void poll(pc::Machine& m) override;
     void frame(pc::Machine& m) override;
+    // Ends the sound capture and the recording (HostError when either could
+    // not be written whole).
     void finish(pc::Machine& m);
 
-    // PC time between two deliveries of motion alone: the game reads the
-    // mouse at its 50 Hz tick, and a recording stays short.
-    static constexpr pc::Nanos kMotionGap = 10'000'000;
+protected:
+    int64_t wall_ns() override;
+    void take_events(pc::Machine& m, bool computing) override;
+    void sleep(pc::Nanos time) override;
+    void take_sound(pc::Machine& m) override;
+    void save_picture(pc::Machine& m, ScriptEvent& shot) override;
 
 private:
-    pc::Nanos wall_pc(pc::Machine& m);
-    pc::Nanos stamp(pc::Machine& m, pc::Nanos deadline);
-    void deliver(pc::Machine& m, pc::Nanos t);
-    void give(pc::Machine& m, ScriptEvent& e);
     bool events_waiting();
     bool connection_readable(pc::Nanos timeout);
-    void take_events(pc::Machine& m);
-    void sleep(pc::Nanos time);
+    void pump(pc::Machine& m);
     void handle(pc::Machine& m, const SDL_Event& e);
     void key(pc::Machine& m, const SDL_KeyboardEvent& k);
-    void queue(ScriptEvent e);
-    void queue_motion();
-    void release_all_keys();
-    void release_buttons();
-    void save_picture(pc::Machine& m, ScriptEvent& shot);
+    void controller(pc::Machine& m, const SDL_Event& e);
     void update_capture(pc::Machine& m);
     void open_sound();
-    void take_sound(pc::Machine& m);
     void note_window();
     bool make_texture(int rows);
     void present(pc::Machine& m);
@@ -126,31 +110,12 @@ private:
     bool focus_ = true;
     bool user_released_ = false;  // Ctrl+F10 let the pointer go
     bool captured_ = false;
-    bool buttons_[2] = {};  // held, as the machine is given them
     KeyFilter keys_;
-
-    // Input on its way to the machine, in order: given all at once at the
-    // PC time of the wait that it ends. Motion adds up apart until a key or
-    // button comes (it goes before them) or kMotionGap has passed.
-    std::vector<ScriptEvent> pending_;
-    int motion_dx_ = 0, motion_dy_ = 0;
-    pc::Nanos last_motion_ = 0;  // when motion was last given
-    // The window was closed: the program has one more turn, as after a
-    // script's last command, and the next wait ends it.
-    bool quit_ = false;
-    uint64_t quit_since_ = 0;  // steady_ns()
-    bool quitting_ = false;
-    RecordingWriter* recording_ = nullptr;
-    std::string recording_file_;
     std::filesystem::path pictures_;
+    // Game controllers: those open, and their left stick as last moved.
+    std::vector<SDL_GameController*> pads_;
+    int stick_x_ = 0, stick_y_ = 0;
 
-    // The clock: the wall clock's PC time is monotonic time - origin.
-    int64_t origin_ = 0;
-    // When the last wait ended. Input is given after it, so that a replay,
-    // which gives each input in the first wait that reaches its time, gives
-    // it in the same wait.
-    pc::Nanos last_return_ = 0;
-    uint64_t last_poll_ = 0;  // steady_ns() of the last poll that looked at input
     // Events: the X connection when SDL draws on X11, when SDL last pumped
     // its events, and whether it must before the next sleep (the host has
     // talked to the server since, and an event may have come in with a

@@ -3,6 +3,9 @@
 // them, as it takes a real window's.
 #include "host/sdl/sdl_host.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,30 +22,16 @@
 #include "host/host_test_support.h"
 #include "host/png.h"
 #include "host/recording.h"
+#include "host/sdl/virtual_pad_test_support.h"
+#include "host/virtual_display_test_support.h"
 
 namespace host {
 namespace {
 
 constexpr pc::Nanos ms = 1'000'000;
 using testing::read_file;
+using testing::ScopedEnv;
 const pc::ScanCode kLeft{0x4B, true}, kReturn{0x1C, false}, kA{0x1E, false}, kF10{0x44, false};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 void push_key(SDL_Scancode sc, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
@@ -81,6 +70,7 @@ class WindowInput : public ::testing::Test {
 protected:
     ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
     ScopedEnv sound{"SDL_AUDIODRIVER", "no-such-driver"};
+    ScopedEnv pads{"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"};  // the dummy window has no focus
     pc::Machine m;
     SdlHost h{"test_program"};
     std::string warnings;
@@ -252,6 +242,166 @@ TEST_F(WindowInput, MotionAloneEndsNoWaitAndComesInAtItsEnd) {
     EXPECT_EQ(motion(), Motion(2, 2));
 }
 
+// A controller plugged in while the game runs: each button holds its key
+// while it is held; one the game has no use for ends no wait; unplugged
+// with a button held, the key goes up.
+TEST_F(WindowInput, AControllerPluggedInDuringTheGameHoldsEachButtonsKey) {
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    take_events();  // SDL finds it
+    const struct {
+        SDL_GameControllerButton button;
+        pc::ScanCode key;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, {0x39, false}},              // Space
+        {SDL_CONTROLLER_BUTTON_B, {0x1C, false}},              // Return
+        {SDL_CONTROLLER_BUTTON_X, {0x3B, false}},              // F1
+        {SDL_CONTROLLER_BUTTON_Y, {0x3C, false}},              // F2
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {0x2C, false}},   // Z
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {0x2D, false}},  // X
+        {SDL_CONTROLLER_BUTTON_BACK, {0x44, false}},           // F10
+        {SDL_CONTROLLER_BUTTON_START, {0x01, false}},          // Esc
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, {0x48, true}},         // the grey arrows
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {0x50, true}},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {0x4B, true}},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {0x4D, true}},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, {0x32, false}},      // M
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, {0x25, false}},     // K
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
+        pad.button(c.button, true);
+        take_events();
+        EXPECT_TRUE(m.keyboard().held(c.key));
+        pad.button(c.button, false);
+        take_events();
+        EXPECT_FALSE(m.keyboard().held(c.key));
+    }
+    const pc::Nanos from = m.now();
+    pad.button(SDL_CONTROLLER_BUTTON_GUIDE, true);
+    take_events();
+    EXPECT_EQ(m.now(), from + 30 * ms) << "the middle button is nothing to the game";
+
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    take_events();
+    ASSERT_TRUE(m.keyboard().held(cases[0].key));
+    pad.unplug();
+    take_events();
+    EXPECT_FALSE(m.keyboard().held(cases[0].key));
+}
+
+// Its stick: the arrow keys while the game has no mouse, then the mouse,
+// down as far as the time allows at full tilt, and still once it rests.
+TEST_F(WindowInput, AControllersStickIsTheArrowKeysUntilTheGameUsesTheMouse) {
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    take_events();
+    const pc::ScanCode grey_right{0x4D, true};
+    pad.stick(20000, 0);
+    take_events();
+    EXPECT_TRUE(m.keyboard().held(grey_right));
+    pad.stick(0, 0);
+    take_events();
+    EXPECT_FALSE(m.keyboard().held(grey_right));
+
+    use_mouse();
+    const pc::Nanos from = m.now();
+    pad.stick(0, 32000);
+    for (int i = 0; i < 10; ++i) h.wait(m, m.now() + 20 * ms);
+    const Motion moved = motion();
+    EXPECT_EQ(moved.first, 0);
+    EXPECT_GT(moved.second, 0);
+    EXPECT_LE(moved.second, int(400 * (m.now() - from) / pc::kSecond) + 1) << "400 mickeys a second at most";
+    pad.stick(0, 0);
+    for (int i = 0; i < 3; ++i) h.wait(m, m.now() + 20 * ms);
+    motion();
+    for (int i = 0; i < 5; ++i) h.wait(m, m.now() + 20 * ms);
+    EXPECT_EQ(motion(), Motion(0, 0));
+    EXPECT_FALSE(m.keyboard().held(grey_right));
+}
+
+}  // namespace
+}  // namespace host
+
+// The leak checker of a sanitizer build: the system's D-Bus library, which
+// SDL's X11 video driver loads in the test below, keeps an allocation to
+// the end that is not ours (the tests that start a window in a process of
+// its own turn the checker off there).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace host {
+namespace {
+
+// A controller plugged in before the game starts is the game's too.
+TEST(WindowController, OnePluggedInBeforeTheStartWorks) {
+    ScopedEnv env({{"SDL_VIDEODRIVER", "dummy"},
+                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"}});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    pc::Machine m;
+    {
+        SdlHost h("test_program");
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        const bool opened = h.open(error);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << error;
+        m.make_current();
+        m.set_host(&h);
+        h.start(m);
+        h.wait(m, m.now() + 20 * ms);  // SDL tells of it
+        pad.button(SDL_CONTROLLER_BUTTON_START, true);
+        h.wait(m, m.now() + 500 * ms);
+        EXPECT_TRUE(m.keyboard().held(pc::ScanCode{0x01, false}));
+        m.set_host(nullptr);
+        pad.unplug();
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// On X11 the host sleeps on the display's connection, which a controller
+// never wakes: while one is there it looks every few milliseconds, so that
+// a button goes in at once rather than at SDL's next pump for its own
+// sake, 100 ms on.
+TEST(WindowController, OnX11AButtonGoesInWithinAFewMilliseconds) {
+    testing::TempDir dir;
+    if (testing::find_program("Xvfb").empty()) {
+        if (std::getenv("CI")) FAIL() << "Xvfb is missing (CI installs the xvfb package)";
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    }
+    testing::VirtualDisplay x(dir.file("xvfb.log"));
+    ASSERT_FALSE(x.display().empty()) << read_file(dir.file("xvfb.log"));
+    ScopedEnv env({{"DISPLAY", x.display().c_str()},
+                   {"SDL_VIDEODRIVER", "x11"},
+                   {"SDL_AUDIODRIVER", "no-such-driver"},
+                   {"SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1"},
+                   {"XDG_CONFIG_HOME", dir.file("config").c_str()}});
+    pc::Machine m;
+    SdlHost h("test_program");
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    const bool opened = h.open(error);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened) << error;
+    m.make_current();
+    m.set_host(&h);
+    h.start(m);
+    testing::VirtualPad pad;
+    ASSERT_TRUE(pad.plugged_in()) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) h.wait(m, m.now() + 20 * ms);  // SDL finds it
+    const pc::ScanCode space{0x39, false};
+    for (int i = 0; i < 3; ++i) {
+        const pc::Nanos from = m.now();
+        pad.button(SDL_CONTROLLER_BUTTON_A, i % 2 == 0);
+        h.wait(m, from + 500 * ms);
+        EXPECT_EQ(m.keyboard().held(space), i % 2 == 0);
+        EXPECT_LT(m.now(), from + 60 * ms);
+    }
+    m.set_host(nullptr);
+}
+
 TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt) {
     testing::TempDir dir;
     h.set_pictures_folder(dir.path / "pictures");
@@ -280,6 +430,39 @@ TEST_F(WindowInput, CtrlF5SavesThePictureShownUnderANewNameAndTheGameNeverSeesIt
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("test_program: cannot save the picture: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    // A disk that fills up (here a limit on the size of files): one line
+    // naming the picture and the system's reason, and nothing left of it.
+    // (The line goes through a pipe, which the limit does not touch.)
+    push_key(SDL_SCANCODE_F5, false, KMOD_LCTRL);
+    take_events();
+    h.set_pictures_folder(dir.path / "full");
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    struct sigaction ignore {}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    const rlimit small{100, before.rlim_max};
+    int line[2];
+    ASSERT_EQ(pipe(line), 0);
+    std::fflush(stderr);
+    const int terminal = dup(2);
+    dup2(line[1], 2);
+    setrlimit(RLIMIT_FSIZE, &small);
+    push_key(SDL_SCANCODE_F5, true, KMOD_LCTRL);
+    take_events();
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    std::cerr.flush();
+    dup2(terminal, 2);
+    close(terminal);
+    close(line[1]);
+    said.clear();
+    char buffer[512];
+    for (ssize_t n; (n = read(line[0], buffer, sizeof buffer)) > 0;) said.append(buffer, size_t(n));
+    close(line[0]);
+    EXPECT_EQ(said, "test_program: cannot save the picture: cannot write " +
+                        dir.file("full/test_program_0001.png") + ": " + std::strerror(EFBIG) + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "full"));
 }
 
 // --- a window's game and its replay ------------------------------------------

@@ -57,6 +57,26 @@ EM_JS(void, kl_say, (const char* line), { Module.kl.say(UTF8ToString(line)); });
 
 EM_JS(void, kl_ended, (int code), { Module.kl.ended(code); });
 
+EM_JS(int, kl_watching, (), { return Module.kl.watch ? 1 : 0; });
+
+EM_JS(int, kl_replay_controls, (), {
+    const w = Module.kl.watch;
+    return w ? (w.paused ? 0x100 : 0) | (w.rate & 0xFF) : 1;
+});
+
+EM_JS(void, kl_replay_progress, (double now_s, double end_s, const char* now_text, int ended), {
+    Module.kl.replayProgress(now_s, end_s, UTF8ToString(now_text), !!ended);
+});
+
+EM_JS(int, kl_take_stop_recording, (), {
+    const kl = Module.kl;
+    const asked = kl.stopRecording;
+    kl.stopRecording = false;
+    return asked ? 1 : 0;
+});
+
+EM_JS(void, kl_recording_ended, (), { Module.kl.recordingEnded(); });
+
 namespace host::page {
 
 double now_ms() { return kl_now_ms(); }
@@ -105,5 +125,20 @@ void keep_shot(const std::string& name, const uint32_t* picture) { kl_keep_shot(
 void say(const std::string& line) { kl_say(line.c_str()); }
 
 void ended(int code) { kl_ended(code); }
+
+bool watching() { return kl_watching() != 0; }
+
+ReplayControls replay_controls() {
+    const int c = kl_replay_controls();
+    return {(c & 0x100) != 0, c & 0xFF};
+}
+
+void replay_progress(double now_s, double end_s, const std::string& now_text, bool ended) {
+    kl_replay_progress(now_s, end_s, now_text.c_str(), ended);
+}
+
+bool take_stop_recording() { return kl_take_stop_recording() != 0; }
+
+void recording_ended() { kl_recording_ended(); }
 
 }  // namespace host::page

@@ -17,11 +17,11 @@ void sleep_ms(double ms);
 
 // One input event, oldest first.
 struct Event {
-    enum Kind { none, key_down, key_up, mouse_move, button_down, button_up, let_go, redraw };
+    enum Kind { none, key_down, key_up, mouse_move, button_down, button_up, let_go, redraw, pad };
     Kind kind = none;
-    std::string code;  // key_down, key_up: the KeyboardEvent.code
-    int dx = 0, dy = 0;  // mouse_move
-    int button = 0;      // button_down, button_up: 0 left, 1 right
+    std::string code;  // key_down, key_up: the KeyboardEvent.code; pad: "gone" when none is left
+    int dx = 0, dy = 0;  // mouse_move; pad: the left stick, -32767..32767 (SDL's axis values)
+    int button = 0;      // button_down, button_up: 0 left, 1 right; pad: bit i for standard button i held
 };
 // The next event queued by the page, or kind `none`.
 Event take_event();
@@ -51,5 +51,24 @@ void keep_shot(const std::string& name, const uint32_t* picture);
 void say(const std::string& line);
 // The program has ended with `code`.
 void ended(int code);
+
+// --- recordings (host/web/replay.js) ------------------------------------------
+// Whether the page's script is a recording to watch in real time (else it
+// runs in simulated time).
+bool watching();
+// What the player asks of the replay watched: paused or not, and how many
+// times as fast as it was played.
+struct ReplayControls {
+    bool paused = false;
+    int rate = 1;
+};
+ReplayControls replay_controls();
+// Where the replay stands: PC time `now` (also as a recording writes it,
+// `now_text`) of its `end`; `ended` when it is over.
+void replay_progress(double now_s, double end_s, const std::string& now_text, bool ended);
+// Whether the player asked to end the recording of the game (once).
+bool take_stop_recording();
+// The recording has its last line: the page keeps it whole.
+void recording_ended();
 
 }  // namespace host::page

@@ -6,7 +6,8 @@
 //
 // The address takes: ?program=cga|ega (index.html), speed=fast,
 // mouse=no, and script=URL (an input script, run in simulated time as
-// --headless runs it; its shots are kept in kestralunde.shots).
+// --headless runs it; its shots are kept in kestralunde.shots); replay.js
+// adds replay=URL, watch=ID and record=1.
 
 (function () {
   "use strict";
@@ -50,6 +51,9 @@
     if (e.kind === 3 && last && last.kind === 3) {
       last.dx += e.dx;
       last.dy += e.dy;
+    } else if (e.kind === 8 && last && last.kind === 8 && last.button === e.button && last.code === e.code) {
+      last.dx = e.dx;  // the stick as it is now
+      last.dy = e.dy;
     } else if (!(e.kind === 7 && last && last.kind === 7)) {
       kl.events.push(e);
     }
@@ -73,9 +77,12 @@
     kl.state = "ended";
     kl.exitCode = code;
     hint.textContent = "";
-    if (kl.script) kl.say("The script has run (exit code " + code + ").");
+    if (kl.watch) kl.say(code === 0 ? "The recording has been played to its end."
+                                    : "The recording could not be played (exit code " + code + ").");
+    else if (kl.script) kl.say("The script has run (exit code " + code + ").");
     else if (code === 0) kl.say("The game has ended. Reload the page to play again.");
     else kl.say("The game stopped (exit code " + code + ").");
+    for (const f of kl.whenEnded || []) f(code);
   };
 
   // --- the picture ---------------------------------------------------------
@@ -203,10 +210,15 @@
     e.preventDefault();
     push({ kind: 2, code: e.code });
   });
-  // Keys and buttons held when the page loses the keyboard come up unseen.
-  window.addEventListener("blur", () => push({ kind: 6, code: "all" }));
+  // Keys and buttons held when the page loses the keyboard come up unseen
+  // (the gamepads' are given again as they are when it is back).
+  function letGo() {
+    push({ kind: 6, code: "all" });
+    padLast = null;
+  }
+  window.addEventListener("blur", letGo);
   document.addEventListener("visibilitychange", () => {
-    if (document.hidden) push({ kind: 6, code: "all" });
+    if (document.hidden) letGo();
   });
 
   // --- the mouse -----------------------------------------------------------------
@@ -249,6 +261,48 @@
     updateHint();
   });
 
+  // --- gamepads ------------------------------------------------------------------
+  // The browser's gamepads are read, not heard: while one is connected, the
+  // page's frame loop (requestAnimationFrame) reads the buttons and left
+  // stick of those in the standard layout and queues what changed; the
+  // game's own mapping (host/controller) makes keys and mouse motion of
+  // them, as in the window. No loop runs while none is there.
+  let padFrame = 0, padLast = null;
+  function readPads() {
+    let any = false, buttons = 0, x = 0, y = 0;
+    for (const p of (navigator.getGamepads && navigator.getGamepads()) || []) {
+      if (!p || p.connected === false || p.mapping !== "standard") continue;
+      any = true;
+      p.buttons.forEach((b, i) => {
+        if (i < 32 && b && b.pressed) buttons |= 1 << i;
+      });
+      const px = p.axes[0] || 0, py = p.axes[1] || 0;
+      if (px * px + py * py > x * x + y * y) x = px, y = py;  // the stick that leans most
+    }
+    const axis = v => Math.round(Math.max(-1, Math.min(1, v)) * 32767);
+    return any ? { buttons: buttons >>> 0, x: axis(x), y: axis(y) } : null;
+  }
+  function pollPads() {
+    padFrame = 0;
+    const s = readPads();
+    if (!s) {
+      if (padLast) push({ kind: 8, code: "gone" });
+      padLast = null;
+      return;
+    }
+    if (!padLast || s.buttons !== padLast.buttons || s.x !== padLast.x || s.y !== padLast.y) {
+      if (s.buttons & ~(padLast ? padLast.buttons : 0)) startSound();  // a press, as a key starts it
+      push({ kind: 8, button: s.buttons | 0, dx: s.x, dy: s.y });
+      padLast = s;
+    }
+    padFrame = requestAnimationFrame(pollPads);
+  }
+  function watchPads() {
+    if (!padFrame) padFrame = requestAnimationFrame(pollPads);
+  }
+  window.addEventListener("gamepadconnected", watchPads);
+  watchPads();  // one there already
+
   // --- the saved folder in the browser's storage -------------------------------
   // 0 done, 1 the storage is full, 2 it failed.
   function storageCode(error) {
@@ -273,7 +327,8 @@
   Module.arguments = Module.arguments || [];
   if (query.get("speed") === "fast") Module.arguments.push("--speed", "fast");
   if (query.get("mouse") === "no") Module.arguments.push("--no-mouse");
-  kl.script = query.get("script");
+  // A recording to watch (replay.js) is the page's script.
+  kl.script = window.klRecordings && window.klRecordings.watching ? null : query.get("script");
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {

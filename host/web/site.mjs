@@ -1,15 +1,18 @@
 // Makes the page's site: the folder a static web host serves as it is
 // (README: "Play in a browser").
 //
-//   node host/web/site.mjs --from DIR --icons DIR --out DIR PROGRAM...
+//   node host/web/site.mjs --from DIR --icons DIR --out DIR [--with FILE]... PROGRAM...
 //
 // --from holds each PROGRAM's .js, .wasm and .data (the emscripten
-// build); --icons the icons: icon-N.png (N x N pixels, one of 144 or more
-// for an installed page) and, if there is one, icon.svg. The site gets:
+// build); --icons the game's icons as the native build draws them
+// (build/icons: hicolor/NxN/apps/kestralunde.png, one of 144 pixels or
+// more for an installed page, and hicolor/scalable/apps/kestralunde.svg);
+// --with names a file of the page to put beside index.html. The site gets:
 //
-//   index.html, sw.js (the worker), kestralunde.webmanifest, icons/,
-//   PROGRAM.js, PROGRAM.wasm, PROGRAM.data (a data package the same as an
-//   earlier program's is kept once, and index.html maps the name)
+//   index.html, sw.js (the worker), kestralunde.webmanifest, icons/
+//   (icon-N.png, icon.svg), the --with files, PROGRAM.js, PROGRAM.wasm,
+//   PROGRAM.data (a data package the same as an earlier program's is kept
+//   once, and index.html maps the name)
 //
 // and beside each file that compresses, NAME.br and NAME.gz. The build's
 // name is a hash of every file and of the page's own sources: index.html
@@ -25,6 +28,7 @@ import { pngSize } from "./png.mjs";
 const here = import.meta.dirname;
 const kCompressed = new Set([".html", ".js", ".wasm", ".data", ".webmanifest", ".svg"]);
 const kSmallestInstalledIcon = 144;
+const kIconName = "kestralunde";
 
 let unfinished = null;  // the folder being made, removed when it fails
 
@@ -35,17 +39,18 @@ function fail(message) {
 }
 
 function parse(argv) {
-  const o = { programs: [] };
+  const o = { programs: [], with: [] };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === "--from" || a === "--icons" || a === "--out") {
-      if (i + 1 >= argv.length) fail(a + " needs a folder");
-      o[a.slice(2)] = argv[++i];
+    if (a === "--from" || a === "--icons" || a === "--out" || a === "--with") {
+      if (i + 1 >= argv.length) fail(a + " needs a " + (a === "--with" ? "file" : "folder"));
+      if (a === "--with") o.with.push(argv[++i]);
+      else o[a.slice(2)] = argv[++i];
     } else if (a.startsWith("-")) fail("unknown option " + a);
     else o.programs.push(a);
   }
   if (!o.from || !o.icons || !o.out || !o.programs.length)
-    fail("usage: node host/web/site.mjs --from DIR --icons DIR --out DIR PROGRAM...");
+    fail("usage: node host/web/site.mjs --from DIR --icons DIR --out DIR [--with FILE]... PROGRAM...");
   return o;
 }
 
@@ -59,22 +64,32 @@ function read(file) {
   }
 }
 
-// The icons of --icons, checked: [{ name, bytes, size ("NxN" or "any"), type }].
+// The game's icons in --icons, laid out as an icon theme
+// (hicolor/NxN/apps/kestralunde.png, hicolor/scalable/apps/kestralunde.svg,
+// as the native build draws them), checked, the smallest first:
+// [{ name in the site, bytes, size ("NxN" or "any"), type }].
 function icons(folder) {
+  const theme = path.join(folder, "hicolor");
+  let sizes;
+  try {
+    sizes = fs.readdirSync(theme);
+  } catch (error) {
+    fail(`no icons in ${theme}: ${error.message} (the native build draws them: scripts/build.sh)`);
+  }
   const out = [];
-  for (const name of fs.readdirSync(folder).sort()) {
-    const bytes = read(path.join(folder, name));
-    const png = name.match(/^icon-(\d+)\.png$/);
+  for (const dir of sizes) {
+    const png = dir.match(/^(\d+)x\1$/), file = path.join(theme, dir, "apps", kIconName + (png ? ".png" : ".svg"));
+    if ((!png && dir !== "scalable") || !fs.existsSync(file)) continue;
+    const bytes = read(file);
     if (png) {
       const { width, height } = pngSize(bytes);
-      if (width !== +png[1] || height !== +png[1])
-        fail(`${name} is ${width} x ${height}: an icon-N.png is N x N pixels`);
-      out.push({ name, bytes, size: `${width}x${height}`, pixels: width, type: "image/png" });
-    } else if (name === "icon.svg") out.push({ name, bytes, size: "any", pixels: Infinity, type: "image/svg+xml" });
+      if (width !== +png[1] || height !== +png[1]) fail(`${file} is ${width} x ${height}, not ${dir}`);
+      out.push({ name: `icon-${width}.png`, bytes, size: dir, pixels: width, type: "image/png" });
+    } else out.push({ name: "icon.svg", bytes, size: "any", pixels: Infinity, type: "image/svg+xml" });
   }
   if (!out.some(i => i.type === "image/png" && i.pixels >= kSmallestInstalledIcon))
-    fail(`no icon-N.png of ${kSmallestInstalledIcon} pixels or more in ${folder}: an installed page needs one`);
-  return out;
+    fail(`no icon of ${kSmallestInstalledIcon} pixels or more in ${theme}: an installed page needs one`);
+  return out.sort((a, b) => a.pixels - b.pixels);
 }
 
 function writeCompressed(file, bytes) {
@@ -110,6 +125,7 @@ for (const program of o.programs) {
     else files.set(name, bytes);
   }
 }
+for (const file of o.with) files.set(path.basename(file), read(file));
 const iconList = icons(o.icons);
 for (const icon of iconList) files.set("icons/" + icon.name, icon.bytes);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
+#include "host/host_error.h"
 #include "host/layout.h"
 #include "host/web/key_codes.h"
 
@@ -38,113 +40,88 @@ void PagePicture::redraw() {
 // --- real time ------------------------------------------------------------
 
 void WebHost::start(pc::Machine& m) {
-    origin_ms_ = page::now_ms() - double(m.now()) / 1e6;
-    last_pump_ms_ = page::now_ms();
+    start_clock(m);
     picture_.show(m.picture());
     shown_changes_ = m.picture_changes();
 }
 
-pc::Nanos WebHost::wall_pc() const {
-    const double t = (page::now_ms() - origin_ms_) * 1e6;
-    return t > 0 ? pc::Nanos(t) : 0;
+int64_t WebHost::wall_ns() { return int64_t(page::now_ms() * 1e6); }
+
+void WebHost::sleep(pc::Nanos time) { page::sleep_ms(std::ceil(double(time) / 1e6)); }
+
+// The page queues its events as they come: every one is taken, in a wait
+// and while the program computes alike.
+void WebHost::take_events(pc::Machine& m, bool) {
+    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event()) handle(m, e);
+    if (page::take_stop_recording()) stop_recording(m);
 }
 
-void WebHost::catch_up(pc::Machine& m, pc::Nanos limit) {
-    pc::Nanos w = wall_pc();
-    if (w > m.now() + kMaxCatchUp) {
-        take_sound(m);  // placed on the clock they happened on
-        origin_ms_ += double(w - m.now() - kMaxCatchUp) / 1e6;
-        w = m.now() + kMaxCatchUp;
+// The player ends the recording and plays on. A recording that could not
+// be written whole says so; the game goes on all the same.
+void WebHost::stop_recording(pc::Machine& m) {
+    try {
+        end_recording(m);
+    } catch (const HostError& e) {
+        std::cerr << e.message << "\n";
     }
-    const pc::Nanos t = std::min(w, limit);
-    if (t > m.now()) m.advance_to(t);
+    page::recording_ended();
 }
 
-void WebHost::wait(pc::Machine& m, pc::Nanos deadline) {
-    take_sound(m);
-    for (;;) {
-        catch_up(m, deadline);
-        if (m.now() >= deadline) return;
-        const pc::Nanos left = deadline - std::max(wall_pc(), m.now());
-        page::sleep_ms(std::min(std::ceil(double(left) / 1e6), kMaxSleepMs));
-        last_pump_ms_ = page::now_ms();
-        if (pump(m, deadline)) return;
-    }
-}
-
-void WebHost::poll(pc::Machine& m) {
-    const double now = page::now_ms();
-    if (now - last_pump_ms_ < kPumpIntervalMs) return;
-    last_pump_ms_ = now;
-    catch_up(m, pc::kNever);
-    take_sound(m);
-    pump(m, pc::kNever);
-}
-
-// Takes every queued event; true when one fed the machine input.
-bool WebHost::pump(pc::Machine& m, pc::Nanos limit) {
-    bool input = false;
-    for (page::Event e = page::take_event(); e.kind != page::Event::none; e = page::take_event())
-        input |= handle(m, e, limit);
-    return input;
-}
-
-bool WebHost::handle(pc::Machine& m, const page::Event& e, pc::Nanos limit) {
+void WebHost::handle(pc::Machine& m, const page::Event& e) {
     using Kind = page::Event::Kind;
     switch (e.kind) {
     case Kind::key_down:
-    case Kind::key_up: {
-        const std::optional<pc::ScanCode> key = pc_key_of_key_code(e.code);
-        if (!key) return false;
-        const bool down = e.kind == Kind::key_down;
-        // One press and one release for each key: the virtual keyboard
-        // makes its own repeats.
-        if (down ? !held_.insert(e.code).second : held_.erase(e.code) == 0) return false;
-        catch_up(m, limit);
-        if (down) m.key_press(*key);
-        else m.key_release(*key);
-        return true;
-    }
+    case Kind::key_up:
+        if (const std::optional<pc::ScanCode> key = pc_key_of_key_code(e.code)) {
+            if (e.kind == Kind::key_down) press(*key);
+            else release(*key);
+        }
+        return;
     case Kind::mouse_move:
-        if (!mouse_wanted_ || (e.dx == 0 && e.dy == 0)) return false;
-        catch_up(m, limit);
-        m.mouse().move(e.dx, e.dy);
-        return true;
+        if (mouse_wanted_) move(e.dx, e.dy);
+        return;
     case Kind::button_down:
-    case Kind::button_up: {
-        if (!mouse_wanted_ || e.button < 0 || e.button > 1) return false;
-        const bool down = e.kind == Kind::button_down;
-        if (buttons_[e.button] == down) return false;
-        catch_up(m, limit);
-        m.mouse().button(e.button, down);
-        buttons_[e.button] = down;
-        return true;
-    }
+    case Kind::button_up:
+        if (mouse_wanted_) button(e.button, e.kind == Kind::button_down);
+        return;
+    // Keys held when the page lost the keyboard, and buttons held when it
+    // let the pointer go, come up elsewhere, unseen.
     case Kind::let_go:
-        catch_up(m, limit);
-        return let_go(m, e.code == "all");
-    case Kind::redraw: picture_.redraw(); return false;
-    case Kind::none: return false;
+        if (e.code == "all") {
+            let_go_keys_and_buttons();  // the gamepads' too: the page gives them again
+            pad_buttons_ = 0;
+            stick_x_ = stick_y_ = 0;
+        } else {
+            let_go_buttons();
+        }
+        return;
+    case Kind::pad: pad(m, e); return;
+    case Kind::redraw: picture_.redraw(); return;
+    case Kind::none: return;
     }
-    return false;
 }
 
-// Keys held when the page lost the keyboard, and buttons held when it let
-// the pointer go, come up elsewhere, unseen: they go up now.
-bool WebHost::let_go(pc::Machine& m, bool keys) {
-    bool any = false;
-    if (keys) {
-        for (const std::string& code : held_)
-            if (std::optional<pc::ScanCode> key = pc_key_of_key_code(code)) m.key_release(*key), any = true;
-        held_.clear();
+// The gamepads' buttons by their index in the browser's standard layout,
+// and their left stick, as the window's controllers are taken.
+void WebHost::pad(pc::Machine& m, const page::Event& e) {
+    if (e.code == "gone") {
+        pad_gone();
+        pad_buttons_ = 0;
+        stick_x_ = stick_y_ = 0;
+        return;
     }
-    for (int which = 0; which < 2; ++which)
-        if (buttons_[which]) {
-            m.mouse().button(which, false);
-            buttons_[which] = false;
-            any = true;
-        }
-    return any;
+    const uint32_t held = uint32_t(e.button);
+    for (int i = 0; i < 32; ++i) {
+        const bool down = (held >> i) & 1;
+        if (down == bool((pad_buttons_ >> i) & 1)) continue;
+        if (const std::optional<PadButton> b = pad_button_of_browser_index(i)) pad_button(m, *b, down);
+    }
+    pad_buttons_ = held;
+    if (e.dx != stick_x_ || e.dy != stick_y_) {
+        stick_x_ = e.dx;
+        stick_y_ = e.dy;
+        pad_stick(m, stick_x_, stick_y_);
+    }
 }
 
 // The page offers the pointer to the game while the program uses the
@@ -153,7 +130,7 @@ void WebHost::update_mouse(pc::Machine& m) {
     const bool want = m.options().mouse && m.mouse().active();
     if (want == mouse_wanted_) return;
     mouse_wanted_ = want;
-    if (!want) let_go(m, false);
+    if (!want) let_go_buttons();
     page::want_mouse(want);
 }
 
@@ -171,7 +148,7 @@ void WebHost::take_sound(pc::Machine& m) {
     if (m.speaker().pending().empty()) return;
     for (const pc::SpeakerChange& c : m.speaker().take_changes()) {
         const double hz = double(pc::kPitHz) / (c.divisor ? c.divisor : 65536);
-        page::sound(origin_ms_ + double(c.time) / 1e6, c.on, hz);
+        page::sound(double(sound_time(c.time)) / 1e6, c.on, hz);
     }
 }
 
@@ -179,6 +156,7 @@ void WebHost::finish(pc::Machine& m) {
     take_sound(m);
     page::sound(page::now_ms(), false, 0);
     if (mouse_wanted_) page::want_mouse(false);
+    end_recording(m);
 }
 
 // --- an input script --------------------------------------------------------

@@ -1,10 +1,10 @@
 // The web host: the game in a browser page, in real time, with the page's
-// canvas, keyboard, pointer and sound (host/web/page.h). Where the program
-// waits (hlt, a retrace poll, a frame's drawing time) the host sleeps
-// through page::sleep_ms, which hands the browser its turn and comes back
-// at the deadline or at the next input event, so the page never spins.
-// While the game computes, poll() lets the clock catch up and takes input
-// every few milliseconds, as the window host does.
+// canvas, keyboard, pointer, gamepads and sound (host/web/page.h). Its clock and
+// input are RealTimeHost's (host/host_core.h), as the window host's are:
+// the PC clock moves only where the program waits (hlt, a retrace poll, a
+// frame's drawing time), and there the host sleeps through page::sleep_ms,
+// which hands the browser its turn and comes back at the deadline or at
+// the next input event, so the page never spins.
 //
 // PageScriptHost runs an input script in simulated time instead (the
 // headless host's), showing its frames and giving the browser a turn now
@@ -12,11 +12,11 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "host/headless/headless_host.h"
+#include "host/host_core.h"
 #include "host/web/page.h"
 #include "pc/machine.h"
 
@@ -38,38 +38,32 @@ private:
     std::vector<uint8_t> rgba_;
 };
 
-class WebHost : public pc::Host {
+class WebHost : public RealTimeHost {
 public:
     void start(pc::Machine& m);
-    void wait(pc::Machine& m, pc::Nanos deadline) override;
-    void poll(pc::Machine& m) override;
     void frame(pc::Machine& m) override;
+    // Ends the sound and the recording.
     void finish(pc::Machine& m);
 
-    // How far the PC clock may fall behind before it is not chased (a tab
-    // in the background gets a timer a second at most).
-    static constexpr pc::Nanos kMaxCatchUp = 100'000'000;
-    // Input and the clock while the game computes, at most this often.
-    static constexpr double kPumpIntervalMs = 4;
-    // The longest sleep at once.
-    static constexpr double kMaxSleepMs = 100;
+protected:
+    int64_t wall_ns() override;
+    void take_events(pc::Machine& m, bool computing) override;
+    void sleep(pc::Nanos time) override;
+    void take_sound(pc::Machine& m) override;
 
 private:
-    pc::Nanos wall_pc() const;
-    void catch_up(pc::Machine& m, pc::Nanos limit);
-    bool pump(pc::Machine& m, pc::Nanos limit);
-    bool handle(pc::Machine& m, const page::Event& e, pc::Nanos limit);
-    bool let_go(pc::Machine& m, bool keys);
+    void handle(pc::Machine& m, const page::Event& e);
+    void pad(pc::Machine& m, const page::Event& e);
     void update_mouse(pc::Machine& m);
-    void take_sound(pc::Machine& m);
+    void stop_recording(pc::Machine& m);
 
     PagePicture picture_;
     uint64_t shown_changes_ = 0;  // the machine's picture_changes() when shown
-    double origin_ms_ = 0;  // PC time 0 on the page's clock
-    double last_pump_ms_ = 0;
-    std::set<std::string> held_;  // keys pressed into the machine, by code
-    bool buttons_[2] = {};
     bool mouse_wanted_ = false;
+    // The gamepads as last given: the standard buttons held (bit i for
+    // button i) and the left stick.
+    uint32_t pad_buttons_ = 0;
+    int stick_x_ = 0, stick_y_ = 0;
 };
 
 class PageScriptHost : public HeadlessHost {

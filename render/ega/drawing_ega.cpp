@@ -50,7 +50,7 @@ constexpr int border_run_bytes = 8;
 uint16_t drawn_page() { return ega_display.draw_page_offset; }
 
 // A register without its shadow (OUT DX,AX: the index, then the value).
-void graphics(uint8_t index, uint8_t value) { pc::out16(0x3CE, uint16_t(value << 8 | index)); }
+inline void graphics(uint8_t index, uint8_t value) { pc::out16(0x3CE, uint16_t(value << 8 | index)); }
 
 // The display offset of byte `byte` of screen row `row` of the page at `page`.
 uint16_t page_offset(uint16_t page, int row, int byte) { return uint16_t(page + ega_row_bytes * row + byte); }

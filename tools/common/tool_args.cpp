@@ -38,7 +38,19 @@ std::optional<int> take_help(int argc, char** argv, const ToolUsage& usage,
 }
 
 std::string help_text(const ToolUsage& usage) {
-    return std::string("usage: ") + usage.synopsis + "\n\n" + usage.details;
+    std::string out = std::string("usage: ") + usage.synopsis + "\n\n" + usage.details;
+    const std::string indent(option_help_column, ' ');
+    for (const ToolOption& o : usage.options) {
+        std::string head =
+            std::string("  ") + o.name + (o.value_names ? std::string(" ") + o.value_names : "");
+        head += head.size() + 2 <= option_help_column ? std::string(option_help_column - head.size(), ' ')
+                                                      : "\n" + indent;
+        out += head;
+        for (const char* c = o.help ? o.help : ""; *c; ++c)
+            out += *c == '\n' ? "\n" + indent : std::string(1, *c);
+        out += "\n";
+    }
+    return out + usage.notes;
 }
 
 int bad_usage(const ToolUsage& usage) {

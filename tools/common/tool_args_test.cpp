@@ -56,6 +56,26 @@ TEST(ToolArgs, HelpUnknownOptionsAndTheRest) {
     }
 }
 
+// A tool's table of options, listed under the details with each help at
+// its column, a line of help broken where it says, and a long head on a
+// line of its own.
+TEST(ToolArgs, HelpListsTheOptionsOfTheTable) {
+    const ToolUsage listed{"demo",
+                           "demo [--out FILE] N",
+                           "Does N.\n\n",
+                           {{"--out", 1, "FILE", "writes FILE\ntoo"},
+                            {"--a-rather-long-option", 2, "FIRST LAST", "long"},
+                            {"--quiet", 0, nullptr, "says nothing"}},
+                           "Exit code 0.\n"};
+    // Each help starts at the column; a head too long for it stands alone.
+    const std::string column(option_help_column, ' ');
+    auto at_column = [&](const std::string& head) { return head + column.substr(head.size()); };
+    const std::string expected = "usage: demo [--out FILE] N\n\nDoes N.\n\n" + at_column("  --out FILE") +
+                                 "writes FILE\n" + column + "too\n" + "  --a-rather-long-option FIRST LAST\n" +
+                                 column + "long\n" + at_column("  --quiet") + "says nothing\n" + "Exit code 0.\n";
+    EXPECT_EQ(help_text(listed), expected);
+}
+
 TEST(ToolArgs, JobsAreOneToTheLimit) {
     int jobs = 7;
     for (const char* bad : {"", "0", "-1", "x", "2x", "1025", "99999"})

@@ -8,8 +8,9 @@
 //   world_info --table FIRST LAST --ticks T   the table after T ticks each
 //   --jobs N                       worker processes for a table (default: every core)
 //
-// Worlds 1..100 are built from F.BIN and G.BIN of the build's data folder,
-// or of the folder given as --data DIR.
+// Worlds 1..100 are built from F.BIN and G.BIN of the data folder the game
+// would use (beside an installed program, else the build's), or of the
+// folder given as --data DIR.
 //
 // A bad argument or a world that cannot be built: one line on stderr, exit
 // 2. A table goes on past a world with a damaged record (the line naming
@@ -19,35 +20,18 @@
 #include <optional>
 #include <string>
 
+#include "host/run.h"
 #include "map_picture.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/worker_pool.h"
 #include "tools/worlds/world_files.h"
 #include "world/create_world.h"
 #include "world/world_map.h"
+#include "world_info_usage.h"
 #include "world_report.h"
 #include "world_ticks.h"
 
 namespace {
-
-const tools::ToolUsage usage{
-    "world_info",
-    "world_info [--data DIR] N | --table FIRST LAST [--ticks T] [--jobs N] | --png FILE N | --ticks T N",
-    "  world_info N                   world N (1..9999): one \"name: value\" line per field, then one\n"
-    "                                 line per object: the start and heading, the obelisk, stones,\n"
-    "                                 eggs, trees, necromancers, lost souls, tokens, palms\n"
-    "  world_info --table FIRST LAST  worlds FIRST..LAST, tab-separated, a header line first\n"
-    "  world_info --png FILE N        world N's lines, and its map as a PNG picture (with --ticks,\n"
-    "                                 the map after the ticks)\n"
-    "  world_info --ticks T N         world N after T world ticks (0..999999999), with the tick fields\n"
-    "  --ticks T with --table         the table, each world after T ticks\n"
-    "  --jobs N                       worker processes for a table (default: every core); the\n"
-    "                                 output is the same for any number\n"
-    "  --data DIR                     worlds 1..100 from DIR's F.BIN and G.BIN (default: the\n"
-    "                                 build's data folder)\n"
-    "\n"
-    "Exit code 0; 2 for a bad argument or a world that cannot be built (one line on stderr). A\n"
-    "table goes on past a world with a damaged record, names it on stderr and exits with 2.\n"};
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "world_info: %s\n", message.c_str());
@@ -83,7 +67,7 @@ std::string bad_world(const char* text) { return "bad world number \"" + std::st
 
 // What the command line asks for.
 struct Request {
-    std::filesystem::path data = KL_DATA_DIR;
+    std::filesystem::path data = host::default_data_folder();
     std::optional<uint16_t> world;
     std::optional<std::pair<uint16_t, uint16_t>> table;
     std::optional<std::string> png;
@@ -95,10 +79,10 @@ struct Request {
 std::optional<int> parse_request(int argc, char** argv, Request& r) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const int values = a == "--table"                                                     ? 2
-                           : a == "--data" || a == "--png" || a == "--ticks" || a == "--jobs" ? 1
-                                                                                              : 0;
-        if (i + values >= argc) return tools::bad_usage(usage);
+        int values = 0;
+        for (const tools::ToolOption& o : world_info_usage.options)
+            if (a == o.name) values = o.values;
+        if (i + values >= argc) return tools::bad_usage(world_info_usage);
         const char* v = argv[i + 1];
         if (a == "--data") {
             r.data = v;
@@ -120,14 +104,15 @@ std::optional<int> parse_request(int argc, char** argv, Request& r) {
             r.table = {first, last};
         } else {
             uint16_t n = 0;
-            if (r.world) return tools::bad_usage(usage);
+            if (r.world) return tools::bad_usage(world_info_usage);
             if (!parse_world(argv[i], n)) return fail(bad_world(argv[i]));
             r.world = n;
         }
         i += values;
     }
     // One world or one table; a picture only of one world.
-    if (r.world.has_value() == r.table.has_value() || (r.png && r.table)) return tools::bad_usage(usage);
+    if (r.world.has_value() == r.table.has_value() || (r.png && r.table))
+        return tools::bad_usage(world_info_usage);
     return std::nullopt;
 }
 
@@ -196,9 +181,9 @@ int table(const Request& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto code = tools::take_help(
-            argc, argv, usage, {{"--data", 1}, {"--table", 2}, {"--png", 1}, {"--ticks", 1}, {"--jobs", 1}}))
-        return *code;
+    tools::ToolUsage usage = world_info_usage;
+    usage.notes += host::see_also("world_info");
+    if (auto code = tools::take_help(argc, argv, usage, usage.options)) return *code;
     Request r;
     if (auto code = parse_request(argc, argv, r)) return *code;
     worlds::use_world_files_in(r.data, stored_worlds_missing);

@@ -176,6 +176,9 @@ TEST(WorldInfoTest, BadArgumentsAndUnbuildableWorldsExitWith2) {
         EXPECT_EQ(r.out.rfind("usage: world_info ", 0), 0u) << args;
         EXPECT_NE(r.out.find("--jobs N"), std::string::npos) << args;
         EXPECT_EQ(r.err, "") << args;
+        EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1),
+                  "See also: man 6 world_info, and the player's guide " KL_SOURCE_DIR "/docs/guide.md\n")
+            << args;
     }
     EXPECT_EQ(run_world_info("--ticks 5 101").out, run_world_info("101 --ticks 5").out);
 }

@@ -25,6 +25,7 @@
 #include "tools/common/worker_pool.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_proof.h"
+#include "tools/worlds/world_reach.h"
 
 namespace {
 
@@ -50,14 +51,17 @@ bool parse(const char* text, long min, long max, long& v) {
 
 const char* header =
     "world\tsolved\tsafe_start\tstones\ttokens\tenergy\tleast_energy\tplan_cost\tspare\ttightest\ttrees\t"
-    "necromancers\teggs\tfirst_hatch_s\tsouls\tpalms\tlast_stone_cells\tdifficulty\n";
+    "necromancers\teggs\tfirst_hatch_s\tsouls\tpalms\tlast_stone_cells\tdifficulty\tjourneys\treshaped\t"
+    "absorbed\tlast_journeys\n";
 
 std::string table_line(long n, const worlds::WorldProof& p) {
     char line[256];
-    std::snprintf(line, sizeof line, "%ld\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.1f\n", n,
+    std::snprintf(line, sizeof line,
+                  "%ld\t%s\t%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.1f\t%d\t%d\t%d\t%d\n", n,
                   p.solved ? "yes" : "no", p.start_safe() ? "yes" : "no", p.stones, p.tokens, p.start_energy,
                   p.least_energy, p.plan_cost, p.spare, p.tightest, p.trees, p.necromancers, p.eggs,
-                  p.first_hatch_seconds, p.souls, p.palms, p.last_stone_distance, p.difficulty);
+                  p.first_hatch_seconds, p.souls, p.palms, p.last_stone_distance, p.difficulty, p.journeys,
+                  p.reshaped, p.absorbed, p.last_journeys);
     return line;
 }
 
@@ -80,8 +84,17 @@ int check_source(const char* file) {
     std::fputs(table_line(d.number, p).c_str(), stdout);
     for (const worlds::PlanStep& step : p.steps) {
         const uint16_t cell = world.stone_table[step.stone].cell;
-        std::printf("# stone %d at row %d column %d: %d cells reshaped for %d energy, %d in hand\n", step.stone + 1,
-                    cell_row(cell), cell_column(cell), step.cells, step.cost, step.energy_before);
+        std::printf("# stone %d at row %d column %d: %d cells reshaped for %d energy, %d in hand, %d journeys\n",
+                    step.stone + 1, cell_row(cell), cell_column(cell), step.cells, step.cost, step.energy_before,
+                    step.journeys);
+    }
+    std::printf("# the plan, move by move (rows and columns):\n");
+    for (const worlds::PlanMove& move : p.moves) {
+        static const char* const what[] = {"journey to", "F1 on", "absorb the token at", "activate the stone at",
+                                           "touch the obelisk at"};
+        std::printf("#   %s %d %d", what[int(move.kind)], cell_row(move.cell), cell_column(move.cell));
+        if (move.presses > 1) std::printf(" (%d presses)", move.presses);
+        std::printf("\n");
     }
     if (!p.solved) std::fprintf(stderr, "world %d is not solved: %s\n", d.number, p.problem.c_str());
     for (const std::string& s : p.start_problems) std::fprintf(stderr, "world %d: unsafe start: %s\n", d.number, s.c_str());
@@ -190,6 +203,7 @@ int main(int argc, char** argv) {
     if (!r.source.empty()) return check_source(r.source.c_str());
     std::string error;
     if (!worlds::use_world_files_in(r.data, error)) return bad(error);
+    worlds::pointer_reach();  // built once here, so that every worker starts with it
     std::string table = header;
     bool failed = false;
     std::vector<double> scores;

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <numeric>
 
+#include "platform/platform_state.h"
+#include "play/actions.h"
 #include "play/play_state.h"
 #include "tools/worlds/world_files.h"
 #include "tools/worlds/world_proof.h"
+#include "tools/worlds/world_reach.h"
 #include "tools/worlds/world_source.h"
 #include "world/world_map.h"
 
@@ -57,13 +60,36 @@ TEST_F(DesignedWorlds, EachLoadsAsItsSourceSaysAndIsSolved) {
 }
 
 // World 1 teaches: one island, the stones beside the obelisk, nothing
-// hostile, energy to spare.
+// hostile, energy to spare; and from the start, as the view first shows
+// it, the pointer reaches both stones and the obelisk, each drawn, so that
+// it is solved without a journey or a turn.
 TEST_F(DesignedWorlds, TheFirstWorldTeaches) {
     const WorldProof& p = proof(1);
     EXPECT_EQ(p.plan_cost, 0);
+    EXPECT_EQ(p.journeys, 0);
     EXPECT_EQ(p.trees + p.necromancers + p.eggs + p.souls + p.palms, 0);
     EXPECT_GE(p.start_energy, 10);
     EXPECT_LE(p.last_stone_distance, 8);
+
+    std::string error;
+    ASSERT_TRUE(build_world(1, error)) << error;
+    load_view_tables();
+    build_row_rays(play.player_x, play.player_y, play.view_heading);
+    std::vector<uint16_t> targets{world.obelisk_cell};
+    for (int i = 0; i < world.stone_count; ++i) targets.push_back(world.stone_table[i].cell);
+    for (uint16_t target : targets) {
+        int places = 0;
+        for (int y = aim_first_y; y <= aim_last_y; ++y)
+            for (int x = aim_first_x; x <= aim_last_x; ++x) {
+                platform.pointer_x = int16_t(x);
+                platform.pointer_y = int16_t(y);
+                places += cell_of(cell_under_pointer()) == target;
+            }
+        const MapPoint centre = cell_centre(target);
+        const ProjectedPoint drawn = project_point(centre.x, centre.y, play.player_x, play.player_y, play.view_heading);
+        EXPECT_GT(places, 0) << "row " << int(cell_row(target)) << " column " << int(cell_column(target));
+        EXPECT_TRUE(drawn.drawable && drawn.row >= 1) << "row " << int(cell_row(target));
+    }
 }
 
 // Each danger comes in at a world of its own, one after another, and stays.
@@ -87,6 +113,54 @@ TEST_F(DesignedWorlds, DangersComeInOneAtATime) {
     for (int n = 21; n <= 100; ++n) {
         const WorldProof& p = proof(n);
         EXPECT_TRUE(p.eggs && p.necromancers && p.trees && p.souls && p.palms) << "world " << n << " lacks a danger";
+    }
+}
+
+// From world to world the difficulty rises without dents a player would
+// feel: no world stands more than 2.5 above or below the mean of its two
+// neighbours.
+TEST_F(DesignedWorlds, TheCurveHasNoDents) {
+    for (int n = 2; n < 100; ++n) {
+        const double between = (proof(n - 1).difficulty + proof(n + 1).difficulty) / 2;
+        EXPECT_NEAR(proof(n).difficulty, between, 2.5) << "world " << n;
+    }
+}
+
+// A picture stands in pieces with sea between them, and its stones stand
+// on more than one of them, so that bridges join them.
+TEST_F(DesignedWorlds, PictureStonesStandOnThePiecesOfThePicture) {
+    std::string error;
+    for (int n = 5; n <= 100; n += 5) {
+        ASSERT_TRUE(build_world(uint16_t(n), error)) << error;
+        // The land pieces: cells joined side by side over ground the stone
+        // search passes.
+        std::vector<int> piece(map_cells, -1);
+        int pieces = 0;
+        auto passable = [](uint8_t v) {
+            const int t = v & cell_terrain_bits;
+            return t != terrain_sea && t != terrain_quicksand && t != terrain_blooded_quicksand &&
+                   t != terrain_blooded_sea;
+        };
+        for (int c = 0; c < map_cells; ++c) {
+            if (piece[c] >= 0 || !passable(world.map[c])) continue;
+            std::vector<uint16_t> todo{uint16_t(c)};
+            piece[c] = pieces;
+            while (!todo.empty()) {
+                const uint16_t q = todo.back();
+                todo.pop_back();
+                for (uint16_t d : {uint16_t(1), uint16_t(0xFFFF), uint16_t(256), uint16_t(0xFF00)}) {
+                    const uint16_t m = uint16_t(q + d);
+                    if (piece[m] < 0 && passable(world.map[m])) piece[m] = pieces, todo.push_back(m);
+                }
+            }
+            ++pieces;
+        }
+        std::vector<int> holding;
+        for (int i = 0; i < world.stone_count; ++i) holding.push_back(piece[world.stone_table[i].cell]);
+        std::sort(holding.begin(), holding.end());
+        holding.erase(std::unique(holding.begin(), holding.end()), holding.end());
+        EXPECT_GE(holding.size(), 2u) << "world " << n;
+        EXPECT_GT(proof(n).plan_cost, 0) << "world " << n;
     }
 }
 

@@ -104,13 +104,15 @@ namespace {
 std::vector<uint8_t> record_file;
 std::vector<uint8_t> progress_file;
 
-void read_record(uint8_t* record) {
+bool read_record(uint8_t* record) {
     const size_t at = size_t(world.world_number - 1) * world_record_bytes;
     std::memcpy(record, record_file.data() + at, world_record_bytes);
+    return true;
 }
 
-void read_bitmap(int index, uint8_t* bitmap) {
+bool read_bitmap(int index, uint8_t* bitmap) {
     std::memcpy(bitmap, progress_file.data() + size_t(index) * land_bitmap_bytes, land_bitmap_bytes);
+    return true;
 }
 
 }  // namespace

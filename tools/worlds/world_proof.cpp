@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "play/play_state.h"
+#include "tools/worlds/world_reach.h"
 #include "world/object_placement.h"
 #include "world/world_map.h"
 
@@ -164,22 +166,183 @@ double difficulty_of(const WorldProof& p) {
            2.0 * p.eggs + 3.0 * egg_pace + 1.5 * p.souls + 0.1 * p.palms;
 }
 
+namespace {
+
+// Clean land without an object: where a journey may end.
+bool standable(uint8_t v) { return !(v & cell_object_present) && (v & cell_terrain_bits) >= terrain_land_even; }
+
+uint16_t moved(uint16_t cell, CellOffset d) {
+    return cell_at(uint8_t(cell_row(cell) + d.row), uint8_t(cell_column(cell) + d.column));
+}
+
+std::string cell_text(uint16_t cell) {
+    return "row " + std::to_string(cell_row(cell)) + " column " + std::to_string(cell_column(cell));
+}
+
+// The player's play of the world so far: copied before each stone is
+// tried, so that a stone that cannot be joined leaves nothing behind.
+struct Play {
+    Map m;
+    uint16_t at = 0;  // the player's cell
+    int energy = 0;
+    int tightest = 0;
+    int journeys = 0;
+    int absorbed = 0;
+    std::vector<PlanMove> moves;
+};
+
+class Planner {
+public:
+    Planner(const PointerReach& reach, std::vector<uint16_t> tokens) : reach_(reach), tokens_(std::move(tokens)) {}
+
+    // Absorbs every energy token the pointer reaches from where the player stands.
+    void absorb_in_reach(Play& p) const {
+        for (uint16_t t : tokens_) {
+            if ((p.m[t] & (cell_object_present | cell_object_bits)) != object_bits(object_energy_token)) continue;
+            if (!reach_.ground(cell_offset(p.at, t))) continue;
+            p.m[t] &= uint8_t(~(cell_object_present | cell_object_bits));
+            ++p.energy;
+            ++p.absorbed;
+            p.moves.push_back({PlanMoveKind::absorb, t, 0});
+        }
+    }
+
+    // The fewest journeys from where the player stands to a cell from which
+    // the pointer reaches one of `targets` (and, for objects, shows it);
+    // of the cells that many journeys away, the one that reaches the most
+    // of them (the first found on a tie). Empty when the player is there
+    // already, nothing when no journey leads there.
+    std::optional<std::vector<uint16_t>> route(const Play& p, const std::vector<uint16_t>& targets,
+                                                bool objects) const {
+        std::vector<uint16_t> score(map_cells, 0);
+        for (uint16_t t : targets)
+            for (CellOffset d : objects ? reach_.object_offsets() : reach_.ground_offsets())
+                ++score[moved(t, {-d.column, -d.row})];
+        if (score[p.at]) return std::vector<uint16_t>{};
+        constexpr int unseen = -1;
+        std::vector<int> from(map_cells, unseen);
+        from[p.at] = p.at;
+        std::vector<uint16_t> layer{p.at}, next;
+        while (!layer.empty()) {
+            next.clear();
+            int best = unseen;
+            for (uint16_t q : layer)
+                for (CellOffset d : reach_.ground_offsets()) {
+                    const uint16_t n = moved(q, d);
+                    if (from[n] != unseen || !standable(p.m[n])) continue;
+                    from[n] = q;
+                    next.push_back(n);
+                    if (score[n] && (best == unseen || score[n] > score[size_t(best)])) best = n;
+                }
+            if (best != unseen) {
+                std::vector<uint16_t> cells;
+                for (int c = best; c != p.at; c = from[size_t(c)]) cells.push_back(uint16_t(c));
+                std::reverse(cells.begin(), cells.end());
+                return cells;
+            }
+            std::swap(layer, next);
+        }
+        return std::nullopt;
+    }
+
+    void travel(Play& p, const std::vector<uint16_t>& cells) const {
+        for (uint16_t c : cells) {
+            p.moves.push_back({PlanMoveKind::journey, c, 0});
+            p.at = c;
+            ++p.journeys;
+            absorb_in_reach(p);
+        }
+    }
+
+    // Goes for the nearest energy tokens still on the map; false when the
+    // pointer can be brought to none.
+    bool fetch_tokens(Play& p) const {
+        std::vector<uint16_t> left;
+        for (uint16_t t : tokens_)
+            if ((p.m[t] & (cell_object_present | cell_object_bits)) == object_bits(object_energy_token))
+                left.push_back(t);
+        if (left.empty()) return false;
+        const std::optional<std::vector<uint16_t>> cells = route(p, left, false);
+        if (!cells || cells->empty()) return false;
+        travel(p, *cells);
+        return true;
+    }
+
+    // Reshapes the cells of `path` (from the obelisk outwards) that stop the
+    // stone search, then activates the stone. False, with the reason, when
+    // the pointer cannot be brought to one of them.
+    bool join(Play& p, int stone, const std::vector<uint16_t>& path, PlanStep& step, std::string& why) const {
+        const uint16_t stone_cell = world.stone_table[stone].cell;
+        const std::string stone_text = "stone " + std::to_string(stone + 1) + " (" + cell_text(stone_cell) + ")";
+        std::vector<uint16_t> needed;
+        for (uint16_t c : path)
+            if (impassable(p.m[c])) needed.push_back(c);
+        const int journeys_before = p.journeys;
+        step.energy_before = p.energy;
+        while (!needed.empty()) {
+            auto in_reach = std::find_if(needed.begin(), needed.end(),
+                                         [&](uint16_t c) { return reach_.ground(cell_offset(p.at, c)); });
+            if (in_reach == needed.end()) {
+                const std::optional<std::vector<uint16_t>> cells = route(p, needed, false);
+                if (!cells) {
+                    why = "the pointer cannot be brought to " + cell_text(needed.front()) + " on the way to " +
+                          stone_text;
+                    return false;
+                }
+                travel(p, *cells);
+                continue;
+            }
+            const uint16_t c = *in_reach;
+            if (p.energy <= 0 && fetch_tokens(p)) continue;
+            PlanMove move{PlanMoveKind::reshape, c, 0};
+            while (impassable(p.m[c])) {
+                press_f1(p.m, c);
+                --p.energy;
+                ++move.presses;
+                p.tightest = std::min(p.tightest, p.energy);
+            }
+            step.cost += move.presses;
+            ++step.cells;
+            p.moves.push_back(move);
+            needed.erase(in_reach);
+        }
+        const std::optional<std::vector<uint16_t>> cells = route(p, {stone_cell}, true);
+        if (!cells) {
+            why = stone_text + " cannot be aimed at from anywhere the player can go";
+            return false;
+        }
+        travel(p, *cells);
+        p.moves.push_back({PlanMoveKind::activate, stone_cell, 0});
+        p.energy += 10;
+        step.journeys = p.journeys - journeys_before;
+        return true;
+    }
+
+private:
+    const PointerReach& reach_;
+    std::vector<uint16_t> tokens_;
+};
+
+}  // namespace
+
 WorldProof prove_world() {
     WorldProof proof;
-    Map m;
-    std::copy(std::begin(world.map), std::end(world.map), m.begin());
     const uint16_t obelisk = world.obelisk_cell;
+    const uint16_t start = uint16_t((play.player_y & 0xFF00) | play.player_x >> 8);
 
     proof.stones = world.stone_count;
     proof.start_energy = play.energy;
-    for (uint8_t v : m) {
+    std::vector<uint16_t> tokens;
+    for (int c = 0; c < map_cells; ++c) {
+        const uint8_t v = world.map[c];
         if (!(v & cell_object_present)) continue;
         switch ((v >> 4) & 7) {
-        case object_energy_token: proof.tokens++; break;
+        case object_energy_token: tokens.push_back(uint16_t(c)); break;
         case object_palm: proof.palms++; break;
         default: break;
         }
     }
+    proof.tokens = int(tokens.size());
     proof.trees = world.tree_count;
     proof.necromancers = world.necromancer_count;
     proof.eggs = world.egg_count;
@@ -187,64 +350,93 @@ WorldProof prove_world() {
     if (proof.eggs > 0) proof.first_hatch_seconds = (play.egg_countdown + 60) / 5;
     check_start(proof);
 
-    // The plan does not depend on the energy in hand: the cheapest stone
-    // first, each time. The energy is counted along it afterwards.
+    const Planner planner(pointer_reach(), tokens);
+    Play p;
+    std::copy(std::begin(world.map), std::end(world.map), p.m.begin());
+    p.at = start;
+    p.energy = play.energy;
+    planner.absorb_in_reach(p);
+    p.tightest = p.energy;
+
+    // The cheapest stone first, each time; one whose cells the pointer
+    // cannot be brought to gives way to the next.
     std::vector<int> waiting;
     for (int i = 0; i < world.stone_count; ++i) waiting.push_back(i);
     CostField field;
     while (!waiting.empty()) {
         std::vector<uint16_t> cells;
         for (int i : waiting) cells.push_back(world.stone_table[i].cell);
-        cheapest_paths(m, obelisk, cells, field);
-        // The cheapest stone; the earlier entry on equal costs.
-        int best = -1;
-        for (int i : waiting)
-            if (best < 0 || field.cost[world.stone_table[i].cell] < field.cost[world.stone_table[best].cell]) best = i;
-        const uint16_t stone = world.stone_table[best].cell;
-        PlanStep step{best, 0, 0, 0};
-        std::vector<uint16_t> path;
-        for (uint16_t c = stone; c != obelisk; c = field.from[c]) path.push_back(c);
-        for (auto c = path.rbegin(); c != path.rend(); ++c) {
-            if (!impassable(m[*c])) continue;
-            step.cells++;
-            while (impassable(m[*c])) {
-                press_f1(m, *c);
-                ++step.cost;
+        cheapest_paths(p.m, obelisk, cells, field);
+        std::vector<int> order = waiting;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return field.cost[world.stone_table[a].cell] < field.cost[world.stone_table[b].cell];
+        });
+        std::string first_why;
+        bool joined_one = false;
+        for (int stone : order) {
+            const uint16_t cell = world.stone_table[stone].cell;
+            std::string why;
+            if (field.cost[cell] == unreached) {
+                why = "stone " + std::to_string(stone + 1) + " (" + cell_text(cell) + ") has no way to the obelisk";
+            } else {
+                std::vector<uint16_t> path;
+                for (uint16_t c = cell; c != obelisk; c = field.from[c]) path.push_back(c);
+                std::reverse(path.begin(), path.end());
+                Play attempt = p;
+                PlanStep step{stone, 0, 0, 0, 0};
+                if (planner.join(attempt, stone, path, step, why)) {
+                    if (!joined(attempt.m, cell, obelisk)) {
+                        proof.problem = "internal: the path to stone " + std::to_string(stone + 1) + " does not join it";
+                        return proof;
+                    }
+                    // Short of energy: the plan went on as if it had it, to
+                    // tell how much more the start would need.
+                    if (attempt.tightest < 0 && proof.problem.empty())
+                        proof.problem = "stone " + std::to_string(stone + 1) + " (" + cell_text(cell) + ") needs " +
+                                        std::to_string(step.cost) + " energy and " +
+                                        std::to_string(step.energy_before + attempt.absorbed - p.absorbed) +
+                                        " is left";
+                    p = std::move(attempt);
+                    proof.steps.push_back(step);
+                    waiting.erase(std::find(waiting.begin(), waiting.end(), stone));
+                    joined_one = true;
+                    break;
+                }
             }
+            if (first_why.empty()) first_why = why;
         }
-        if (!joined(m, stone, obelisk)) {
-            proof.problem = "internal: the path to stone " + std::to_string(best + 1) + " does not join it";
-            return proof;
+        if (!joined_one) {
+            proof.problem = first_why;
+            break;
         }
-        proof.steps.push_back(step);
-        waiting.erase(std::find(waiting.begin(), waiting.end(), best));
+    }
+    if (waiting.empty()) {
+        const int before = p.journeys;
+        const std::optional<std::vector<uint16_t>> cells = planner.route(p, {obelisk}, true);
+        if (cells) {
+            planner.travel(p, *cells);
+            p.moves.push_back({PlanMoveKind::touch, obelisk, 0});
+            proof.last_journeys = p.journeys - before;
+        } else if (proof.problem.empty()) {
+            proof.problem = "the obelisk (" + cell_text(obelisk) + ") cannot be aimed at from anywhere the player can go";
+        }
     }
 
-    // Energy in hand before each step: the start and the tokens, less what
-    // the steps before took, and 10 for each stone they joined.
-    int energy = proof.start_energy + proof.tokens;
-    proof.tightest = energy;
-    for (size_t k = 0; k < proof.steps.size(); ++k) {
-        PlanStep& step = proof.steps[k];
-        step.energy_before = energy;
-        proof.least_energy = std::max(proof.least_energy, proof.start_energy + step.cost - energy);
-        if (step.cost > energy && proof.problem.empty()) {
-            const uint16_t stone = world.stone_table[step.stone].cell;
-            proof.problem = "stone " + std::to_string(step.stone + 1) + " (row " + std::to_string(cell_row(stone)) +
-                            " column " + std::to_string(cell_column(stone)) + ") needs " + std::to_string(step.cost) +
-                            " energy and " + std::to_string(energy) + " is left";
-        }
-        energy -= step.cost;
-        proof.tightest = std::min(proof.tightest, energy);
+    for (const PlanStep& step : proof.steps) {
         proof.plan_cost += step.cost;
-        energy += 10;
+        proof.reshaped += step.cells;
     }
+    proof.moves = std::move(p.moves);
+    proof.journeys = p.journeys;
+    proof.absorbed = p.absorbed;
+    proof.tightest = p.tightest;
+    proof.least_energy = std::max(0, proof.start_energy - p.tightest);
     if (!proof.steps.empty())
         proof.last_stone_distance = manhattan(world.stone_table[proof.steps.back().stone].cell, obelisk);
     proof.difficulty = difficulty_of(proof);
     if (!proof.problem.empty()) return proof;
     proof.solved = true;
-    proof.spare = energy;
+    proof.spare = p.energy;
     return proof;
 }
 

@@ -1,21 +1,33 @@
 // The proof that a world can be solved, and how hard it is, worked on the
 // world just created (world and play as create_world left them).
 //
-// The plan joins the stones to the obelisk one at a time, cheapest first:
-// each time it finds the path from the obelisk that costs least to make
-// passable, reshapes its cells in order from the obelisk outwards as F1
-// would (sea to quicksand 1, quicksand to land 1, blooded quicksand to
-// quicksand 1; a cell made land turns the plain sea beside it into
-// quicksand, so the next sea cell costs 1), pays for it and gains 10 for
-// the stone. Ground the stone search passes is anything but terrain 1, 4
-// and 5. The energy to spend is the world's, with every energy token on the
-// map absorbed at the start; tokens that appear during play are not
-// counted. The plan does not depend on the energy, so it also tells the
-// least starting energy it needs. A plan found this way is a solution; one
-// that runs out of energy proves nothing either way, and the world counts
-// as not solved.
+// The plan plays the world with the moves the game allows, and only those
+// (see world_reach.h for what the pointer reaches):
+// - a journey goes to clean land without an object that the pointer
+//   reaches from where the player stands;
+// - F1 and an energy token need the pointer on the cell, a stone and the
+//   obelisk also need to be drawn there (not in the blind spot under the
+//   view);
+// - the energy is the world's and that of the energy tokens on the map at
+//   the start, each counted once the player has absorbed it; tokens that
+//   appear during play are never needed.
+// It joins the stones to the obelisk one at a time, cheapest first: each
+// time it finds the path from the obelisk that costs least to make
+// passable and reshapes its cells as F1 does (sea to quicksand 1, quicksand
+// to land 1, blooded quicksand to quicksand 1; a cell made land turns the
+// plain sea beside it into quicksand, so the next sea cell costs 1), in
+// order from the obelisk outwards where the pointer reaches them, then
+// activates the stone (gaining 10), and at last touches the obelisk. When
+// what it needs next is out of reach, it makes the fewest journeys that
+// bring it within reach, to the cell that reaches the most of what is left
+// to do. It absorbs every token the pointer reaches from where it stands,
+// and goes for more only when the energy is spent. Ground the stone search
+// passes is anything but terrain 1, 4 and 5. Creatures are taken to stand
+// still. A plan found this way is a solution; a world where it fails is
+// counted as not solved, though another plan might solve it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +38,15 @@ struct PlanStep {
     int cost = 0;           // energy the reshapes take
     int cells = 0;          // cells reshaped
     int energy_before = 0;  // energy in hand before the first reshape
+    int journeys = 0;       // journeys made on the way
+};
+
+// One move of the plan, in order.
+enum class PlanMoveKind { journey, reshape, absorb, activate, touch };
+struct PlanMove {
+    PlanMoveKind kind = PlanMoveKind::journey;
+    uint16_t cell = 0;  // where the player goes, or the cell under the pointer
+    int presses = 0;    // F1 presses on the cell (reshape)
 };
 
 // The start is safe when the player stands on clean land without an
@@ -45,13 +66,18 @@ struct WorldProof {
     std::string problem;                      // why not, when not
     std::vector<std::string> start_problems;  // empty when the start is safe
     std::vector<PlanStep> steps;              // in the order of joining
+    std::vector<PlanMove> moves;              // every move of the plan
 
     int stones = 0;
     int tokens = 0;        // energy tokens on the map
+    int absorbed = 0;      // of them, the ones the plan absorbs
     int start_energy = 0;  // the world's energy
     int plan_cost = 0;     // energy all the reshapes take
+    int reshaped = 0;      // cells reshaped
+    int journeys = 0;      // journeys in the whole plan
+    int last_journeys = 0; // of them, the ones from the last stone to the obelisk
     int spare = 0;         // energy left once every stone is joined
-    int tightest = 0;      // the least energy left after any one step's reshapes
+    int tightest = 0;      // the least energy left after any F1 (the start's, without one)
     int least_energy = 0;  // the least starting energy with which the plan works
     int last_stone_distance = 0;  // cells (rows plus columns) from the last stone to the obelisk
 

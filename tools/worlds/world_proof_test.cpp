@@ -156,6 +156,69 @@ TEST_F(ProofTest, TokensAndTheTenOfEachStonePay) {
     EXPECT_EQ(p.tightest, 0);
 }
 
+// A strip of land one cell wide on row 100 from column 100, drawn without
+// a rim: '@' the start, 'O' the obelisk, 'S' a stone, '#' land, 'q'
+// quicksand. The stone search joins every stone here at once or after one
+// F1, which is all the proof once asked; but the pointer reaches nothing
+// nearer than about 3 cells, and a stone or the obelisk must be drawn
+// (3 to 4 cells out at least) to be aimed at.
+TEST_F(ProofTest, OnlyWhatThePointerReachesFromLandCounts) {
+    const struct {
+        const char* strip;
+        const char* problem;  // null: solved
+        int journeys, plan_cost;
+    } cases[] = {
+        {"@OS", "stone 1 (row 100 column 102) cannot be aimed at from anywhere the player can go", 0, 0},
+        // From column 106, 4 cells from the stone and 5 from the obelisk.
+        {"@OS####", nullptr, 1, 0},
+        {"@OqS", "the pointer cannot be brought to row 100 column 102 on the way to stone 1 (row 100 column 103)", 0, 0},
+        // F1 from the start, 6 cells out; the stone 7 and the obelisk 5 out.
+        {"@####OqS", nullptr, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        SetUp();
+        std::memset(world.map, terrain_sea, sizeof world.map);
+        for (int i = 0; c.strip[i]; ++i) {
+            const uint16_t cell = at(100, 100 + i);
+            world.map[cell] = uint8_t(terrain_land_even + (i & 1));
+            switch (c.strip[i]) {
+            case '@': start(100, 100 + i); break;
+            case 'O': obelisk(100, 100 + i); break;
+            case 'S': stone(100, 100 + i); break;
+            case 'q': world.map[cell] = terrain_quicksand; break;
+            default: break;
+            }
+        }
+        play.energy = 5;
+        const WorldProof p = prove_world();
+        EXPECT_EQ(p.solved, c.problem == nullptr) << p.problem;
+        if (c.problem) EXPECT_EQ(p.problem, c.problem);
+        EXPECT_EQ(p.journeys, c.journeys);
+        EXPECT_EQ(p.plan_cost, c.plan_cost);
+    }
+}
+
+// A token counts once the pointer reaches it from land the player can get
+// to: one alone in the sea, 50 cells off, does not pay for a bridge.
+TEST_F(ProofTest, OnlyTheTokensThePlayerCanReachPay) {
+    for (const bool within_reach : {false, true}) {
+        SCOPED_TRACE(within_reach);
+        SetUp();
+        two_islands(1);
+        stone(110, 131);
+        play.energy = 2;
+        const uint16_t token = within_reach ? at(108, 108) : at(60, 60);
+        world.map[token] = uint8_t(terrain_land_even | object_bits(object_energy_token));
+        const WorldProof p = prove_world();
+        EXPECT_EQ(p.tokens, 1);
+        EXPECT_EQ(p.absorbed, within_reach ? 1 : 0);
+        EXPECT_EQ(p.solved, within_reach) << p.problem;
+        if (!within_reach) EXPECT_EQ(p.problem, "stone 1 (row 110 column 131) needs 3 energy and 2 is left");
+        EXPECT_EQ(p.least_energy, within_reach ? 2 : 3);
+    }
+}
+
 TEST_F(ProofTest, StartSafety) {
     const struct {
         const char* name;

@@ -79,7 +79,7 @@ describe("the page installed and offline", { skip }, () => {
       const data = JSON.parse(manifest.data);
       assert.equal(data.name, "Kestralunde");
       assert.equal(data.display, "standalone");
-      assert.ok(data.icons.some(i => i.sizes === "512x512" && i.type === "image/png"), JSON.stringify(data.icons));
+      assert.ok(data.icons.some(i => i.type === "image/png" && parseInt(i.sizes) >= 144), JSON.stringify(data.icons));
       for (const icon of data.icons) {
         const r = await page.evaluate(src => fetch(src).then(async r => [r.status, r.headers.get("content-type"),
                                                                           (await r.arrayBuffer()).byteLength]), icon.src);
@@ -140,7 +140,8 @@ describe("the page installed and offline", { skip }, () => {
     }
     fs.appendFileSync(path.join(from, "play_cga.js"), "\n// build B\n");
     execFileSync(process.execPath, [path.join(import.meta.dirname, "..", "site.mjs"), "--from", from,
-                                    "--icons", path.join(h.siteDir, "icons"), "--out", siteB, "play_ega", "play_cga"],
+                                    "--icons", path.join(h.buildDir, "icons"), "--out", siteB,
+                                    "--with", path.join(h.siteDir, "recordings.js"), "play_ega", "play_cga"],
                  { stdio: ["ignore", "ignore", "inherit"] });
     // Half way: B's page and worker, A's play_cga.js.
     fs.cpSync(siteB, mixed, { recursive: true });

@@ -1,8 +1,8 @@
 // The page in headless Chromium: it loads, the title appears as the
 // headless host shows it, M/K and Space reach the game, a scripted game
 // enters a world and its views match the headless host's, progress
-// survives a reload and a closed tab, and a failing storage shows the
-// game's disk-error screen.
+// survives a reload and a closed tab, a failing storage shows the game's
+// disk-error screen, and the page's icons are the game's.
 //
 // Run by scripts/web.sh test (CI: .ci/run). Skipped with a message when
 // there is no Chromium, except in CI.
@@ -134,6 +134,76 @@ describe("the mouse in the page", { skip }, () => {
       await page.mouse.move(480, 492);
       await h.whenStill(page);
       await assertCanvasShows(page, native["moved.png"].pixels, "world 1 after the motion");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("a gamepad in the page", { skip }, () => {
+  // The test's own gamepad in the standard layout, in place of the
+  // browser's (navigator.getGamepads, before the page loads): A skips the
+  // title and starts world 1, B switches to look mode, the stick turns the
+  // view there, Start gives up; each picture that does not hang on how
+  // long the stick leaned is the headless host's for the same keys.
+  test("its buttons are the game's keys and its stick the mouse, through the game's mapping", async () => {
+    const start = "wait 12\nkey Space\nwait 3\nshot question.png\n" +
+                  "key M\nwait 1\nkey Space\nwait 4\nshot view.png\n";
+    const native = h.runNative("play_cga", start + "key Return\nwait 1\nshot look.png\n" +
+                                           "key Escape\nwait 2\nshot selection.png\n").shots;
+    const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
+    await context.addInitScript(() => {
+      const pad = { id: "test gamepad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+                    axes: [0, 0, 0, 0] };
+      let plugged = false;
+      window.testPad = {
+        plug() {
+          plugged = true;
+          window.dispatchEvent(new Event("gamepadconnected"));
+        },
+        button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; },
+        stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; },
+      };
+      Object.defineProperty(Navigator.prototype, "getGamepads",
+                            { configurable: true, value: () => [plugged ? pad : null, null, null, null] });
+    });
+    const press = async (page, i) => {
+      await page.evaluate(i => window.testPad.button(i, true), i);
+      await new Promise(r => setTimeout(r, 150));
+      await page.evaluate(i => window.testPad.button(i, false), i);
+    };
+    const [A, B, START] = [0, 1, 9];
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", e => errors.push(String(e)));
+      await page.goto(server.url + "?program=cga");
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      await h.whenStill(page);
+      await page.evaluate(() => window.testPad.plug());
+      await press(page, A);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["question.png"].pixels, "the question after A");
+      await page.keyboard.press("KeyM");  // the keyboard answers the question
+      await h.whenStill(page);
+      await press(page, A);
+      await h.whenStill(page, 2000);
+      await assertCanvasShows(page, native["view.png"].pixels, "world 1 after A");
+      await press(page, B);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["look.png"].pixels, "look mode after B");
+      // The stick to the right for a moment: the view turns.
+      await page.evaluate(() => window.testPad.stick(0.8, 0));
+      await new Promise(r => setTimeout(r, 400));
+      await page.evaluate(() => window.testPad.stick(0, 0));
+      await h.whenStill(page);
+      const turned = await h.canvasShows(page, native["look.png"].pixels);
+      assert.ok(!turned.ok, "the stick turned the view");
+      await press(page, START);
+      await h.whenStill(page);
+      await assertCanvasShows(page, native["selection.png"].pixels, "the selection after Start");
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
@@ -285,6 +355,30 @@ describe("progress in the browser's storage", { skip }, () => {
                    "the disk-error screen, as the headless host shows it for a failed write");
       const lines = await page.evaluate(() => window.kestralunde.lines.join("\n"));
       assert.match(lines, /cannot write.*No space left on device/, "the page says what failed");
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the page's icons", { skip }, () => {
+  test("are the game's icons as the native build draws them, each of the size it says", async () => {
+    const { context, page, errors } = await h.openPage(browser, server.url);
+    try {
+      const icons = await page.evaluate(() => Promise.all([...document.querySelectorAll("link[rel=icon]")].map(
+        async link => {
+          const r = await fetch(link.href);
+          return { sizes: link.sizes.value, bytes: r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : null };
+        })));
+      const sizes = icons.map(i => i.sizes);
+      assert.ok(sizes.includes("32x32") && sizes.includes("any"), "the page names " + sizes.join(" "));
+      const theme = path.join(h.buildDir, "icons", "hicolor");
+      for (const icon of icons) {
+        const drawn = icon.sizes === "any" ? path.join(theme, "scalable", "apps", "kestralunde.svg")
+                                           : path.join(theme, icon.sizes, "apps", "kestralunde.png");
+        assert.ok(icon.bytes && Buffer.from(icon.bytes).equals(fs.readFileSync(drawn)), icon.sizes + " is not " + drawn);
+      }
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }

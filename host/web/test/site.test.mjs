@@ -1,7 +1,8 @@
 // The page's site as site.mjs makes it from a build: every file the worker
 // lists is there with its SHA-256, the compressed copies are the files,
 // one data package kept for programs that share it, the build named after
-// all of it, the manifest's icons checked. Needs no browser: the programs
+// all of it, the game's icons taken from the native build's layout and
+// checked. Needs no browser: the programs
 // here are small stand-ins.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -18,28 +19,37 @@ const siteScript = path.join(import.meta.dirname, "..", "site.mjs");
 const sha256 = b => crypto.createHash("sha256").update(b).digest("hex");
 let dir;
 
-function icon(folder, size) {
-  fs.writeFileSync(path.join(folder, `icon-${size}.png`),
-                   encodePng({ width: size, height: size, pixels: new Uint32Array(size * size).fill(0x0000AA) }));
+// The game's icon of `size` pixels (the picture of `pixels` pixels), laid
+// out as the native build's build/icons.
+function icon(folder, size, pixels = size) {
+  const dir = path.join(folder, "hicolor", `${size}x${size}`, "apps");
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, "kestralunde.png"),
+                   encodePng({ width: pixels, height: pixels, pixels: new Uint32Array(pixels * pixels).fill(0x0000AA) }));
 }
 
-// A build folder with two programs (the same data package) and icons.
-function makeBuild(name, { js = "var game = 1;\n", icons = [192, 512] } = {}) {
+// A build folder with two programs (the same data package), a page
+// script, and icons.
+function makeBuild(name, { icons = [16, 256] } = {}) {
   const from = path.join(dir, name, "from"), iconDir = path.join(dir, name, "icons");
   fs.mkdirSync(from, { recursive: true });
-  fs.mkdirSync(iconDir, { recursive: true });
   for (const p of ["play_ega", "play_cga"]) {
-    fs.writeFileSync(path.join(from, p + ".js"), js + `// ${p}\n`.repeat(200));
+    fs.writeFileSync(path.join(from, p + ".js"), `// ${p}\n`.repeat(200));
     fs.writeFileSync(path.join(from, p + ".wasm"), Buffer.alloc(5000, p));
     fs.writeFileSync(path.join(from, p + ".data"), Buffer.alloc(3000, "data"));
   }
+  fs.writeFileSync(path.join(from, "recordings.js"), "// the page's recordings\n".repeat(100));
   for (const size of icons) icon(iconDir, size);
+  const scalable = path.join(iconDir, "hicolor", "scalable", "apps");
+  fs.mkdirSync(scalable, { recursive: true });
+  fs.writeFileSync(path.join(scalable, "kestralunde.svg"), "<svg xmlns='http://www.w3.org/2000/svg'/>\n".repeat(20));
   return { from, icons: iconDir, out: path.join(dir, name, "site") };
 }
 
 function runSite(b) {
   return spawnSync(process.execPath, [siteScript, "--from", b.from, "--icons", b.icons, "--out", b.out,
-                                      "play_ega", "play_cga"], { encoding: "utf8" });
+                                      "--with", path.join(b.from, "recordings.js"), "play_ega", "play_cga"],
+                   { encoding: "utf8" });
 }
 
 function workerOf(site) {
@@ -60,8 +70,9 @@ describe("the page's site", () => {
     const { build, files } = workerOf(b.out);
     assert.match(build, /^[0-9a-f]{16}$/);
     assert.deepEqual(Object.keys(files).sort(),
-                     ["icons/icon-192.png", "icons/icon-512.png", "index.html", "kestralunde.webmanifest",
-                      "play_cga.js", "play_cga.wasm", "play_ega.data", "play_ega.js", "play_ega.wasm"]);
+                     ["icons/icon-16.png", "icons/icon-256.png", "icons/icon.svg", "index.html",
+                      "kestralunde.webmanifest", "play_cga.js", "play_cga.wasm", "play_ega.data", "play_ega.js",
+                      "play_ega.wasm", "recordings.js"]);
     for (const [name, hash] of Object.entries(files)) {
       const bytes = fs.readFileSync(path.join(b.out, name));
       assert.equal(sha256(bytes), hash, name);
@@ -78,11 +89,13 @@ describe("the page's site", () => {
     assert.ok(index.includes(`<meta name="kestralunde-build" content="${build}">`));
     assert.ok(index.includes('const aliases = {"play_cga.data":"play_ega.data"};'));
     assert.ok(!index.includes("@"), "every mark of the template is filled in");
-    assert.ok(index.includes('<link rel="icon" href="icons/icon-192.png" sizes="192x192" type="image/png">'));
+    assert.ok(index.includes('<link rel="icon" href="icons/icon-16.png" sizes="16x16" type="image/png">'));
+    assert.ok(index.includes(`<script src="recordings.js?build=${build}"></script>`));
     const manifest = JSON.parse(fs.readFileSync(path.join(b.out, "kestralunde.webmanifest")));
     assert.equal(manifest.name, "Kestralunde");
-    assert.deepEqual(manifest.icons, [{ src: "icons/icon-192.png", sizes: "192x192", type: "image/png" },
-                                      { src: "icons/icon-512.png", sizes: "512x512", type: "image/png" }]);
+    assert.deepEqual(manifest.icons, [{ src: "icons/icon-16.png", sizes: "16x16", type: "image/png" },
+                                      { src: "icons/icon-256.png", sizes: "256x256", type: "image/png" },
+                                      { src: "icons/icon.svg", sizes: "any", type: "image/svg+xml" }]);
   });
 
   test("the build's name follows every file, and nothing else; a new site replaces the old whole", () => {
@@ -96,7 +109,7 @@ describe("the page's site", () => {
     const changes = [
       ["a program's wasm", () => fs.appendFileSync(path.join(b.from, "play_cga.wasm"), "x")],
       ["the data package", () => ["play_ega", "play_cga"].forEach(p => fs.appendFileSync(path.join(b.from, p + ".data"), "x"))],
-      ["an icon", () => icon(b.icons, 256)],
+      ["an icon", () => icon(b.icons, 48)],
     ];
     const seen = new Set([first]);
     for (const [what, change] of changes) {
@@ -110,13 +123,15 @@ describe("the page's site", () => {
 
   test("icons that do not make an installable page, and missing programs, are refused with the reason", () => {
     const cases = [
-      { what: "no icon of 144 pixels or more", icons: [96], says: /no icon-N\.png of 144 pixels or more/ },
-      { what: "an icon not of its size", icons: [192], bad: "icon-512.png", says: /icon-512\.png is 192 x 192/ },
-      { what: "a program missing", icons: [192], remove: "play_cga.wasm", says: /cannot read .*play_cga\.wasm/ },
+      { what: "no icon of 144 pixels or more", icons: [128], says: /no icon of 144 pixels or more/ },
+      { what: "an icon not of its size", icons: [256], bad: 64, says: /64x64.*kestralunde\.png is 32 x 32, not 64x64/ },
+      { what: "no icons at all", icons: [], noTheme: true, says: /no icons in .*hicolor/ },
+      { what: "a program missing", icons: [256], remove: "play_cga.wasm", says: /cannot read .*play_cga\.wasm/ },
     ];
     for (const [i, c] of cases.entries()) {
       const b = makeBuild("bad" + i, { icons: c.icons });
-      if (c.bad) fs.copyFileSync(path.join(b.icons, "icon-192.png"), path.join(b.icons, c.bad));
+      if (c.bad) icon(b.icons, c.bad, 32);
+      if (c.noTheme) fs.rmSync(path.join(b.icons, "hicolor"), { recursive: true });
       if (c.remove) fs.rmSync(path.join(b.from, c.remove));
       const r = runSite(b);
       assert.equal(r.status, 1, c.what);
