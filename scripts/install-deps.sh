@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when
 # any is missing; with "web", also those of the page and its browser tests
-# (emscripten, Chromium, node and npm); with "package", those that make and
-# check the Debian package. Run as root (or with sudo available).
+# (emscripten, Chromium, terser, node and npm); with "package", those that
+# make and check the Debian package. Run as root (or with sudo available).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev xvfb xauth xdotool librsvg2-bin
@@ -12,7 +12,7 @@ if [ "${1:-}" = package ]; then
   packages+=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db)
 fi
 if [ "${1:-}" = web ]; then
-  packages+=(emscripten chromium)
+  packages+=(emscripten chromium node-terser)
   # Any node and npm will do (a machine may have its own, not Debian's).
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

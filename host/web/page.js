@@ -41,6 +41,7 @@
     tone: { at: 0, on: false, hz: 0 },
     soundLog: [],
     lines: [],
+    build: Module.build || null,  // the page's build (index.html)
   };
   Module.kl = kl;
   window.kestralunde = kl;
@@ -365,6 +366,7 @@
   Module.onRuntimeInitialized = function () {
     kl.state = "running";
     kl.wokeAt = performance.now();
+    window.dispatchEvent(new Event("kestralunde-running"));
   };
   Module.onAbort = function (what) {
     kl.state = "ended";

@@ -1,14 +1,19 @@
-// What the browser tests share: the page served from build-web on a port
-// of the loopback, Debian's Chromium driven headless by playwright-core,
+// What the browser tests share: the page's site served from build-web/site
+// on a port of the loopback, Debian's Chromium driven headless by playwright-core,
 // the native headless host run on the same scripts, and pictures compared.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
+
+import { readPng } from "../png.mjs";
+import { folderHandler } from "../serve.mjs";
+
+export { readPng };
 
 export const webDir = process.env.KL_WEB_DIR || path.resolve(import.meta.dirname, "../../../build-web");
+export const siteDir = path.join(webDir, "site");
 export const buildDir = process.env.KL_BUILD_DIR || path.resolve(import.meta.dirname, "../../../build");
 export const chromiumPath = process.env.KL_CHROMIUM || "/usr/bin/chromium";
 // In CI the browser tests must run; elsewhere they are skipped, with a
@@ -21,35 +26,42 @@ export function skipReason() {
   return `no Chromium at ${chromiumPath}: browser tests skipped (scripts/install-deps.sh web installs it)`;
 }
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".data": "application/octet-stream", ".txt": "text/plain" };
-
-// Serves build-web, and the files of `extra` (name -> text) under /t/.
+// Serves the page's site (build-web/site) as scripts/web.sh does (its
+// files precompressed, with their Content-Encoding), and the files of
+// `extra` (name -> text) under /t/. The server's `root` may be set to
+// another site; `down` makes it drop every connection (a network gone);
+// `log` lists each request's path and query.
 export function serve(extra = {}) {
+  const state = { root: siteDir, down: false, log: [] };
+  const site = folderHandler(() => state.root);
   const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    let body = null, type = "text/plain";
-    if (url.pathname.startsWith("/t/")) {
-      const name = decodeURIComponent(url.pathname.slice(3));
-      if (name in extra) body = Buffer.from(extra[name]);
-    } else {
-      const file = path.join(webDir, path.normalize(url.pathname === "/" ? "/index.html" : url.pathname));
-      if (file.startsWith(webDir) && fs.existsSync(file) && fs.statSync(file).isFile()) {
-        body = fs.readFileSync(file);
-        type = types[path.extname(file)] || "application/octet-stream";
-      }
-    }
-    if (body === null) {
-      res.writeHead(404);
-      res.end("not found");
+    if (state.down) {
+      req.socket.destroy();
       return;
     }
-    res.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" });
-    res.end(body);
+    const url = new URL(req.url, "http://localhost");
+    state.log.push(url.pathname + url.search);
+    if (url.pathname.startsWith("/t/")) {
+      const name = decodeURIComponent(url.pathname.slice(3));
+      if (!(name in extra)) {
+        res.writeHead(404);
+        res.end("not found");
+        return;
+      }
+      res.writeHead(200, { "Content-Type": "text/plain", "Cache-Control": "no-store" });
+      res.end(extra[name]);
+      return;
+    }
+    site(req, res);
   });
   return new Promise(resolve => server.listen(0, "127.0.0.1", () => {
-    resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, extra,
-              close: () => new Promise(r => server.close(r)) });
+    resolve(Object.assign(state, {
+      server, url: `http://127.0.0.1:${server.address().port}/`, extra,
+      close: () => new Promise(r => {
+        server.closeAllConnections();
+        server.close(r);
+      }),
+    }));
   }));
 }
 
@@ -131,42 +143,6 @@ export function runNative(program, script, { data } = {}) {
   const shots = {};
   for (const f of fs.readdirSync(dir)) if (f.endsWith(".png")) shots[f] = readPng(path.join(dir, f));
   return { shots, data: dataCopy, dir };
-}
-
-// An 8-bit RGB or RGBA PNG, not interlaced (as the hosts write them), as
-// 0xRRGGBB words.
-export function readPng(file) {
-  const b = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, channels = 0;
-  const idat = [];
-  while (at < b.length) {
-    const len = b.readUInt32BE(at), type = b.toString("latin1", at + 4, at + 8);
-    const data = b.subarray(at + 8, at + 8 + len);
-    if (type === "IHDR") {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[12] !== 0 || (data[9] !== 2 && data[9] !== 6)) throw new Error(file + ": not 8-bit RGB");
-      channels = data[9] === 2 ? 3 : 4;
-    } else if (type === "IDAT") idat.push(data);
-    at += 12 + len;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels, out = new Uint32Array(width * height);
-  let prev = new Uint8Array(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Uint8Array.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? line[i - channels] : 0, up = prev[i], c = i >= channels ? prev[i - channels] : 0;
-      const p = a + up - c, pa = Math.abs(p - a), pb = Math.abs(p - up), pc = Math.abs(p - c);
-      const pred = [0, a, up, (a + up) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? up : c][filter];
-      line[i] = (line[i] + pred) & 0xFF;
-    }
-    for (let x = 0; x < width; ++x)
-      out[y * width + x] = line[x * channels] << 16 | line[x * channels + 1] << 8 | line[x * channels + 2];
-    prev = line;
-  }
-  return { width, height, pixels: out };
 }
 
 // --- pictures -------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // headless host shows it, M/K and Space reach the game, a scripted game
 // enters a world and its views match the headless host's, progress
 // survives a reload and a closed tab, a failing storage shows the game's
-// disk-error screen, and the page's icon is the game's.
+// disk-error screen, and the page's icons are the game's.
 //
 // Run by scripts/web.sh test (CI: .ci/run). Skipped with a message when
 // there is no Chromium, except in CI.
@@ -361,18 +361,23 @@ describe("progress in the browser's storage", { skip }, () => {
   });
 });
 
-describe("the page's icon", { skip }, () => {
-  test("is the game's icon as the native build draws it at 32 pixels", async () => {
+describe("the page's icons", { skip }, () => {
+  test("are the game's icons as the native build draws them, each of the size it says", async () => {
     const { context, page, errors } = await h.openPage(browser, server.url);
     try {
-      const icon = await page.evaluate(async () => {
-        const link = document.querySelector("link[rel=icon]");
-        const r = link && await fetch(link.href);
-        return r && r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : null;
-      });
-      assert.ok(icon, "the page names no icon it can load");
-      const drawn = fs.readFileSync(path.join(h.buildDir, "icons", "hicolor", "32x32", "apps", "kestralunde.png"));
-      assert.ok(Buffer.from(icon).equals(drawn), "the page's icon is not build/icons' 32-pixel one");
+      const icons = await page.evaluate(() => Promise.all([...document.querySelectorAll("link[rel=icon]")].map(
+        async link => {
+          const r = await fetch(link.href);
+          return { sizes: link.sizes.value, bytes: r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : null };
+        })));
+      const sizes = icons.map(i => i.sizes);
+      assert.ok(sizes.includes("32x32") && sizes.includes("any"), "the page names " + sizes.join(" "));
+      const theme = path.join(h.buildDir, "icons", "hicolor");
+      for (const icon of icons) {
+        const drawn = icon.sizes === "any" ? path.join(theme, "scalable", "apps", "kestralunde.svg")
+                                           : path.join(theme, icon.sizes, "apps", "kestralunde.png");
+        assert.ok(icon.bytes && Buffer.from(icon.bytes).equals(fs.readFileSync(drawn)), icon.sizes + " is not " + drawn);
+      }
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

@@ -140,7 +140,7 @@ describe("watching a recording in the page", { skip }, () => {
 
       // The solve went to a scratch copy: the page's own progress is as it
       // was, and the next game starts from world 1.
-      const hasSave = await page.evaluate(() => FS.readdir("/save").filter(n => !n.startsWith(".")));
+      const hasSave = await page.evaluate(() => Module.FS.readdir("/save").filter(n => !n.startsWith(".")));
       assert.deepEqual(hasSave, [], "the page's saved folder is untouched");
       assert.deepEqual(errors, []);
     } finally {
