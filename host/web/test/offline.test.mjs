@@ -31,15 +31,19 @@ after(async () => {
 });
 
 // The page's build, once its worker is active with that build's cache
-// complete.
+// complete. (Asked every 100 ms: waitForFunction takes the promise an
+// async function returns for a true answer.)
 async function keptOffline(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    if (!registration || !registration.active || registration.active.state !== "activated") return false;
-    const cache = await caches.open("kestralunde-" + window.kestralunde.build);
-    return !!(await cache.match(new URL(".complete", location.href).href));
-  }, null, { timeout: 30000, polling: 100 });
-  return page.evaluate(() => window.kestralunde.build);
+  for (const start = Date.now(); ; await new Promise(r => setTimeout(r, 100))) {
+    const kept = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration || !registration.active || registration.active.state !== "activated") return false;
+      const cache = await caches.open("kestralunde-" + window.kestralunde.build);
+      return !!(await cache.match(new URL(".complete", location.href).href));
+    });
+    if (kept) return page.evaluate(() => window.kestralunde.build);
+    if (Date.now() - start > 30000) throw new Error("the page's worker never kept its build");
+  }
 }
 
 const cacheNames = page => page.evaluate(() => caches.keys());
