@@ -436,14 +436,23 @@ describe("How to play in the page", { skip }, () => {
                 JSON.stringify(look));
       assert.equal(look.sideways, 0, "no line is wider than the panel");
 
+      // By the keyboard: it scrolls, Shift+Tab reaches its button above,
+      // Return presses it.
+      await page.keyboard.press("PageDown");
+      await page.waitForFunction(() => document.getElementById("help-body").scrollTop > 0, null,
+                                 { timeout: 2000, polling: 50 });  // PageDown scrolls it
+      await page.keyboard.press("Shift+Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "help-close");
+
       const ways = [
+        ["Return on its button", () => page.keyboard.press("Enter")],
         ["Esc", () => page.keyboard.press("Escape")],
         ["Ctrl+F1", () => page.keyboard.press("Control+F1")],
-        ["its button", () => page.click("#help-close")],
+        ["a click on its button", () => page.click("#help-close")],
       ];
       for (const [how, close] of ways) {
         if (!(await shown(page))) await page.keyboard.press("Control+F1");
-        assert.ok(await shown(page), "Ctrl+F1 opens it");
+        assert.ok(await shown(page), "open");
         await close();
         assert.ok(!(await shown(page)), how + " closes it");
       }
