@@ -61,9 +61,10 @@ function(kl_host_sources out)
   set(${out} ${common} ${headless} PARENT_SCOPE)
 endfunction()
 
-# The page's own host (host/web), without its programs' main.
+# The page's own host (host/web), without its programs' main and the
+# build's step that lists the keys (page_keys.cpp).
 function(kl_page_host_sources out)
   kl_sources(s host/web)
-  list(REMOVE_ITEM s "${KL_ROOT}/host/web/web_program.cpp")
+  list(REMOVE_ITEM s "${KL_ROOT}/host/web/web_program.cpp" "${KL_ROOT}/host/web/page_keys.cpp")
   set(${out} ${s} PARENT_SCOPE)
 endfunction()

@@ -59,18 +59,19 @@ const PadControl pad_controls[] = {
     {"left stick",
      "the mouse: moves the pointer, and turns the view in look mode, the faster the further it leans; "
      "without a mouse driver, the arrow keys (leaning all the way: the keypad's, which speed up as they "
-     "repeat)"},
-    {"d-pad", "the arrow keys"},
-    {"A", "Space"},
-    {"B", "Return (pointer or look mode)"},
-    {"X", "F1 (reshape)"},
-    {"Y", "F2 (the map)"},
-    {"left shoulder", "Z, held (turn left)"},
-    {"right shoulder", "X, held (turn right)"},
-    {"Back", "F10 (leave, at the selection)"},
-    {"Start", "Esc"},
-    {"left stick pressed", "M (the mouse, at the question at the start)"},
-    {"right stick pressed", "K (the keyboard, at the question at the start)"},
+     "repeat)",
+     "the pointer"},
+    {"d-pad", "the arrow keys", "the arrow keys"},
+    {"A", "Space", "Space"},
+    {"B", "Return (pointer or look mode)", "Return"},
+    {"X", "F1 (reshape)", "F1"},
+    {"Y", "F2 (the map)", "F2"},
+    {"left shoulder", "Z, held (turn left)", "turn left"},
+    {"right shoulder", "X, held (turn right)", "turn right"},
+    {"Back", "F10 (leave, at the selection)", "F10"},
+    {"Start", "Esc", "Esc"},
+    {"left stick pressed", "M (the mouse, at the question at the start)", "M, at the question"},
+    {"right stick pressed", "K (the keyboard, at the question at the start)", "K, at the question"},
 };
 const size_t pad_control_count = std::size(pad_controls);
 

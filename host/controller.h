@@ -36,10 +36,11 @@ pc::ScanCode pad_key(PadButton b);
 std::optional<PadButton> pad_button_of_browser_index(int index);
 
 // The controls as the README and --help list them: what each gives the
-// game.
+// game, and in a word or two for the page's line of keys.
 struct PadControl {
     const char* control;  // "left stick", "A"
     const char* gives;
+    const char* brief;    // "the pointer", "Space"
 };
 extern const PadControl pad_controls[];
 extern const size_t pad_control_count;

@@ -8,6 +8,8 @@
 
 EM_JS(double, kl_now_ms, (), { return performance.now(); });
 
+EM_JS(double, kl_held_ms, (), { return Module.kl.held(); });
+
 EM_ASYNC_JS(void, kl_sleep_ms, (double ms), {
     const kl = Module.kl;
     const start = performance.now();
@@ -80,6 +82,8 @@ EM_JS(void, kl_recording_ended, (), { Module.kl.recordingEnded(); });
 namespace host::page {
 
 double now_ms() { return kl_now_ms(); }
+
+double held_ms() { return kl_held_ms(); }
 
 void sleep_ms(double ms) { kl_sleep_ms(ms); }
 

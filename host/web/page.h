@@ -11,6 +11,10 @@ namespace host::page {
 
 // The browser's monotonic clock (performance.now), in milliseconds.
 double now_ms();
+// How long the page has held the game so far, in milliseconds: the time
+// its panel "How to play" has been open, this time included. The game's
+// clock is now_ms() less this (WebHost): it stands while the panel is open.
+double held_ms();
 // Gives the browser its turn for up to `ms` milliseconds; an input event
 // ends the sleep early. The game's stack waits meanwhile (asyncify).
 void sleep_ms(double ms);

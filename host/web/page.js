@@ -1,8 +1,8 @@
 // The page's half of the web host (host/web/page.h is the other): the
 // canvas, the queue of input events, the speaker through Web Audio, the
-// saved folder in the browser's storage, and the program's options from
-// the page's address. Its state is Module.kl, also window.kestralunde
-// for the tests and the curious.
+// saved folder in the browser's storage, the panel "How to play", and the
+// program's options from the page's address. Its state is Module.kl, also
+// window.kestralunde for the tests and the curious.
 //
 // The address takes: ?program=cga|ega (index.html), speed=fast,
 // mouse=no, and script=URL (an input script, run in simulated time as
@@ -42,6 +42,8 @@
     soundLog: [],
     lines: [],
     build: Module.build || null,  // the page's build (index.html)
+    heldMs: 0,  // how long the panel "How to play" has held the game, before now
+    heldSince: null,  // when it opened (performance.now), while it is open
   };
   Module.kl = kl;
   window.kestralunde = kl;
@@ -163,7 +165,7 @@
   kl.sound = function (atMs, on, hz) {
     kl.tone = { at: atMs, on, hz };
     const a = kl.audio;
-    if (!a) return;
+    if (!a || kl.heldSince !== null) return;  // held: the tone sounds again when the game goes on
     const now = performance.now();
     const ctxNow = a.ctx.currentTime;
     // Tones near or above half the sample rate are not heard, and would alias.
@@ -179,7 +181,10 @@
   // --- keys --------------------------------------------------------------------
   // Keys go by their position (KeyboardEvent.code); the browser's own keys
   // with the system key (Meta), F11 (full screen) and F12 (its tools) stay
-  // the browser's. Alt+Enter and Ctrl+F10 are the page's own.
+  // the browser's. Alt+Enter, Ctrl+F10 and Ctrl+F1 are the page's own.
+  // While "How to play" is open every key is the panel's (Tab, Esc,
+  // scrolling), and so is its release; the function keys do nothing there
+  // (F5 would load the page again).
   const swallowed = new Set();
   function browsers(e) {
     return e.metaKey || e.code === "F11" || e.code === "F12";
@@ -187,6 +192,17 @@
   window.addEventListener("keydown", e => {
     startSound();
     if (browsers(e)) return;
+    if (e.ctrlKey && e.code === "F1") {
+      e.preventDefault();
+      swallowed.add(e.code);
+      if (!e.repeat) kl.toggleHelp();
+      return;
+    }
+    if (kl.helpShown()) {
+      if (/^F\d+$/.test(e.code)) e.preventDefault();
+      swallowed.add(e.code);
+      return;
+    }
     e.preventDefault();
     if (e.repeat) return;
     if (e.altKey && (e.code === "Enter" || e.code === "NumpadEnter")) {
@@ -206,7 +222,7 @@
       e.preventDefault();
       return;
     }
-    if (browsers(e)) return;
+    if (browsers(e) || kl.helpShown()) return;
     e.preventDefault();
     push({ kind: 2, code: e.code });
   });
@@ -285,6 +301,12 @@
   function pollPads() {
     padFrame = 0;
     const s = readPads();
+    if (s && kl.helpShown()) {
+      // The panel's: its buttons are given as they are once it closes.
+      padLast = null;
+      padFrame = requestAnimationFrame(pollPads);
+      return;
+    }
     if (!s) {
       if (padLast) push({ kind: 8, code: "gone" });
       padLast = null;
@@ -302,6 +324,72 @@
   }
   window.addEventListener("gamepadconnected", watchPads);
   watchPads();  // one there already
+
+  // --- how to play -----------------------------------------------------------------
+  // The panel (index.html's dialog) is filled the first time it opens, from
+  // the build's help.html, and its pictures load then. While it is open the
+  // keys, the mouse and the controllers are the panel's and the game is
+  // held: the web host's clock stands (page::held_ms), so the game, its
+  // timers and its sound go on from where they were when it closes. A
+  // recording watched pauses as its own "pause" pauses it; a script (in
+  // simulated time) runs on.
+  const help = document.getElementById("help");
+  const helpBody = document.getElementById("help-body");
+  const byBuild = name => name + (kl.build ? "?build=" + kl.build : "");
+  let helpLoading = null, helpPausedReplay = false;
+  kl.helpShown = () => !!help && help.open;
+  kl.held = () => kl.heldMs + (kl.heldSince === null ? 0 : performance.now() - kl.heldSince);
+  function loadHelp() {
+    helpLoading = helpLoading || fetch(byBuild("help.html"))
+      .then(r => {
+        if (!r.ok) throw new Error(r.status + " " + r.statusText);
+        return r.text();
+      })
+      .then(text => {
+        helpBody.innerHTML = text;  // the build's own file
+        for (const img of helpBody.querySelectorAll("img[data-src]")) img.src = byBuild(img.dataset.src);
+      })
+      .catch(error => {
+        helpLoading = null;  // tried again at the next opening
+        helpBody.textContent = "How to play cannot be loaded (" + error.message + "); the guide is docs/guide.md " +
+                               "in the game's sources.";
+      });
+  }
+  kl.openHelp = function () {
+    if (!help || help.open) return;
+    letGo();
+    if (locked()) document.exitPointerLock();
+    kl.heldSince = performance.now();
+    const a = kl.audio;
+    if (a) a.gain.gain.setTargetAtTime(0, Math.max(a.ctx.currentTime, a.last), kSoundRamp);
+    helpPausedReplay = !!(kl.watch && !kl.watch.paused && !kl.watch.ended && kl.setReplay);
+    if (helpPausedReplay) kl.setReplay(true, kl.watch.rate);
+    help.showModal();
+    helpBody.focus();
+    loadHelp();
+  };
+  kl.closeHelp = function () {
+    if (help && help.open) help.close();
+  };
+  kl.toggleHelp = () => (kl.helpShown() ? kl.closeHelp() : kl.openHelp());
+  if (help) {
+    document.getElementById("help-open").addEventListener("click", kl.openHelp);
+    document.getElementById("help-close").addEventListener("click", kl.closeHelp);
+    help.addEventListener("click", e => {
+      if (e.target === help) kl.closeHelp();  // the backdrop
+    });
+    // Closed by its button, Esc or Ctrl+F1: the game goes on, and no
+    // button keeps the focus (the keys are the game's).
+    help.addEventListener("close", () => {
+      if (kl.heldSince !== null) kl.heldMs += performance.now() - kl.heldSince;
+      kl.heldSince = null;
+      if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+      if (kl.tone.on) kl.sound(performance.now(), true, kl.tone.hz);
+      if (helpPausedReplay && kl.watch.paused) kl.setReplay(false, kl.watch.rate);
+      helpPausedReplay = false;
+      if (kl.wake) kl.wake();
+    });
+  }
 
   // --- the saved folder in the browser's storage -------------------------------
   // 0 done, 1 the storage is full, 2 it failed.

@@ -86,9 +86,10 @@
       $("replay-name").textContent = w.name;
     }
     // Space pauses and goes on, 1, 2, 4 and 8 set the rate: the keys play
-    // no game while one is watched.
+    // no game while one is watched (nor the replay while "How to play" is
+    // open).
     window.addEventListener("keydown", e => {
-      if (e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
+      if (e.repeat || e.ctrlKey || e.altKey || e.metaKey || kl.helpShown()) return;
       if (e.code === "Space") kl.setReplay(!w.paused, w.rate);
       const rate = { Digit1: 1, Digit2: 2, Digit4: 4, Digit8: 8 }[e.code];
       if (rate) kl.setReplay(w.paused, rate);

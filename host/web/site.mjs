@@ -1,15 +1,21 @@
 // Makes the page's site: the folder a static web host serves as it is
 // (README: "Play in a browser").
 //
-//   node host/web/site.mjs --from DIR --icons DIR --out DIR [--with FILE]... PROGRAM...
+//   node host/web/site.mjs --from DIR --icons DIR --keys FILE --guide DIR --out DIR
+//                          [--with FILE]... PROGRAM...
 //
 // --from holds each PROGRAM's .js, .wasm and .data (the emscripten
 // build); --icons the game's icons as the native build draws them
 // (build/icons: hicolor/NxN/apps/kestralunde.png, one of 144 pixels or
 // more for an installed page, and hicolor/scalable/apps/kestralunde.svg);
-// --with names a file of the page to put beside index.html. The site gets:
+// --keys the game's keys and controls (keys.json, as page_keys writes
+// it), for the page's line of keys and the tables of its help; --guide the
+// guide's pictures (docs/guide), of which the site gets those the help
+// shows; --with names a file of the page to put beside index.html. The
+// site gets:
 //
-//   index.html, sw.js (the worker), kestralunde.webmanifest, icons/
+//   index.html, help.html (the panel "How to play"), guide/ (its
+//   pictures), sw.js (the worker), kestralunde.webmanifest, icons/
 //   (icon-N.png, icon.svg), the --with files, PROGRAM.js, PROGRAM.wasm,
 //   PROGRAM.data (a data package the same as an earlier program's is kept
 //   once, and index.html maps the name)
@@ -42,15 +48,16 @@ function parse(argv) {
   const o = { programs: [], with: [] };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
-    if (a === "--from" || a === "--icons" || a === "--out" || a === "--with") {
-      if (i + 1 >= argv.length) fail(a + " needs a " + (a === "--with" ? "file" : "folder"));
+    if (["--from", "--icons", "--keys", "--guide", "--out", "--with"].includes(a)) {
+      if (i + 1 >= argv.length) fail(a + " needs a " + (a === "--with" || a === "--keys" ? "file" : "folder"));
       if (a === "--with") o.with.push(argv[++i]);
       else o[a.slice(2)] = argv[++i];
     } else if (a.startsWith("-")) fail("unknown option " + a);
     else o.programs.push(a);
   }
-  if (!o.from || !o.icons || !o.out || !o.programs.length)
-    fail("usage: node host/web/site.mjs --from DIR --icons DIR --out DIR [--with FILE]... PROGRAM...");
+  if (!o.from || !o.icons || !o.keys || !o.guide || !o.out || !o.programs.length)
+    fail("usage: node host/web/site.mjs --from DIR --icons DIR --keys FILE --guide DIR --out DIR " +
+         "[--with FILE]... PROGRAM...");
   return o;
 }
 
@@ -92,6 +99,65 @@ function icons(folder) {
   return out.sort((a, b) => a.pixels - b.pixels);
 }
 
+// --- the keys and the help ----------------------------------------------------
+
+const escaped = text => String(text).replace(/[&<>"]/g, c => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
+// The tables' text, where `play_cga` names a program.
+const withCode = text => escaped(text).replace(/`([^`]+)`/g, "<code>$1</code>");
+
+// keys.json (page_keys): { keys: [{ keys, mouse, does, brief }], controller:
+// [{ control, gives, brief }] }, checked.
+function readKeys(file) {
+  let keys;
+  try {
+    keys = JSON.parse(read(file));
+  } catch (error) {
+    fail(`${file}: ${error.message}`);
+  }
+  const fields = { keys: ["keys", "mouse", "does", "brief"], controller: ["control", "gives", "brief"] };
+  for (const [list, names] of Object.entries(fields))
+    if (!Array.isArray(keys[list]) || !keys[list].length ||
+        !keys[list].every(k => names.every(n => typeof k[n] === "string")))
+      fail(`${file}: "${list}" is not a list of { ${names.join(", ")} }`);
+  return keys;
+}
+
+// The page's line of keys: each key with what it does in a word or two,
+// then the controller's.
+function keyLine(keys) {
+  const item = (name, what) => `<span><b>${escaped(name)}</b> ${escaped(what)}</span>`;
+  const board = keys.keys.map(k => item(k.keys, (k.mouse ? `(${k.mouse}) ` : "") + k.brief));
+  const pad = keys.controller.map(c => item(c.control, c.brief));
+  return `<div id="keys-board"><span class="lead">Keys:</span> ${board.join(" · ")}</div>\n` +
+         `<div id="keys-pad"><span class="lead">Controller:</span> ${pad.join(" · ")}</div>`;
+}
+
+// The help's tables of keys (with the mouse) and of the controller.
+function keyTables(keys) {
+  const row = cells => "<tr>" + cells.map(c => `<td>${c}</td>`).join("") + "</tr>";
+  const mouse = m => (m ? " " + escaped(m.startsWith("or ") ? m : "or the " + m) : "");
+  return '<table class="keys">\n<tr><th>key</th><th>what it does</th></tr>\n' +
+         keys.keys.map(k => row([`<b>${escaped(k.keys)}</b>${mouse(k.mouse)}`, withCode(k.does)])).join("\n") +
+         '\n</table>\n<table class="keys">\n<tr><th>controller</th><th>gives the game</th></tr>\n' +
+         keys.controller.map(c => row([`<b>${escaped(c.control)}</b>`, withCode(c.gives)])).join("\n") +
+         "\n</table>";
+}
+
+// The pictures the help shows (data-src="guide/NAME.png"), from --guide.
+function helpPictures(help, folder) {
+  const names = [...new Set([...help.matchAll(/data-src="guide\/([\w-]+\.png)"/g)].map(m => m[1]))];
+  if (!names.length) fail("help.html shows no pictures of the guide");
+  return names.map(name => {
+    const file = path.join(folder, name), bytes = read(file);
+    try {
+      pngSize(bytes);
+    } catch (error) {
+      fail(`${file}: ${error.message}`);
+    }
+    return ["guide/" + name, bytes];
+  });
+}
+
 function writeCompressed(file, bytes) {
   const sizes = { raw: bytes.length };
   if (!kCompressed.has(path.extname(file))) return sizes;
@@ -114,6 +180,7 @@ const out = path.resolve(o.out), work = out + ".new", old = out + ".old";
 fs.rmSync(work, { recursive: true, force: true });
 unfinished = work;
 fs.mkdirSync(path.join(work, "icons"), { recursive: true });
+fs.mkdirSync(path.join(work, "guide"), { recursive: true });
 
 const files = new Map();  // name in the site -> bytes
 const aliases = {};  // a program's data package -> the same one kept under another name
@@ -138,7 +205,16 @@ try {
 manifest.icons = iconList.map(i => ({ src: "icons/" + i.name, sizes: i.size, type: i.type }));
 files.set("kestralunde.webmanifest", Buffer.from(JSON.stringify(manifest, null, 2) + "\n"));
 
-const indexTemplate = read(path.join(here, "index.html")).toString();
+const keys = readKeys(o.keys);
+const helpTemplate = read(path.join(here, "help.html")).toString();
+const help = helpTemplate.replace("<!-- @KEY_TABLES@ -->", keyTables(keys));
+if (help === helpTemplate) fail("help.html has no @KEY_TABLES@ to fill in");
+files.set("help.html", Buffer.from(help));
+for (const [name, bytes] of helpPictures(help, o.guide)) files.set(name, bytes);
+
+const indexSource = read(path.join(here, "index.html")).toString();
+const indexTemplate = indexSource.replace("<!-- @KEYS@ -->", keyLine(keys));
+if (indexTemplate === indexSource) fail("index.html has no @KEYS@ to fill in");
 const workerTemplate = read(path.join(here, "sw.js")).toString();
 const build = sha256([...[...files].sort(([a], [b]) => (a < b ? -1 : 1)).map(([n, b]) => `${n}\0${sha256(b)}\n`),
             indexTemplate, workerTemplate].join("")).slice(0, 16);
@@ -170,5 +246,5 @@ fs.rmSync(old, { recursive: true, force: true });
 const kb = n => (n === undefined ? "-" : (n / 1024).toFixed(1));
 console.log(`The page's site, build ${build}, in ${out} (KB: as it is, .gz, .br):`);
 for (const [name, s] of table.sort(([a], [b]) => (a < b ? -1 : 1)))
-  console.log(`  ${name.padEnd(26)} ${kb(s.raw).padStart(7)} ${kb(s.gz).padStart(7)} ${kb(s.br).padStart(7)}`);
+  console.log(`  ${name.padEnd(32)} ${kb(s.raw).padStart(7)} ${kb(s.gz).padStart(7)} ${kb(s.br).padStart(7)}`);
 for (const [name, kept] of Object.entries(aliases)) console.log(`  ${name} is ${kept}`);

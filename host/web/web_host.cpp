@@ -45,7 +45,10 @@ void WebHost::start(pc::Machine& m) {
     shown_changes_ = m.picture_changes();
 }
 
-int64_t WebHost::wall_ns() { return int64_t(page::now_ms() * 1e6); }
+// The game's clock stands while the page holds it (its help is open): the
+// game then waits where it was, and goes on from there, as a recording of
+// it replays.
+int64_t WebHost::wall_ns() { return int64_t((page::now_ms() - page::held_ms()) * 1e6); }
 
 void WebHost::sleep(pc::Nanos time) { page::sleep_ms(std::ceil(double(time) / 1e6)); }
 
@@ -148,7 +151,7 @@ void WebHost::take_sound(pc::Machine& m) {
     if (m.speaker().pending().empty()) return;
     for (const pc::SpeakerChange& c : m.speaker().take_changes()) {
         const double hz = double(pc::kPitHz) / (c.divisor ? c.divisor : 65536);
-        page::sound(double(sound_time(c.time)) / 1e6, c.on, hz);
+        page::sound(double(sound_time(c.time)) / 1e6 + page::held_ms(), c.on, hz);
     }
 }
 

@@ -4,7 +4,9 @@
 // the PC clock moves only where the program waits (hlt, a retrace poll, a
 // frame's drawing time), and there the host sleeps through page::sleep_ms,
 // which hands the browser its turn and comes back at the deadline or at
-// the next input event, so the page never spins.
+// the next input event, so the page never spins. While the page holds the
+// game (its "How to play" is open) the wall clock it reads stands
+// (page::held_ms), and so does the game.
 //
 // PageScriptHost runs an input script in simulated time instead (the
 // headless host's), showing its frames and giving the browser a turn now

@@ -77,8 +77,12 @@ for (const link of links) {
     const shown = await page.waitForFunction(titleShown, null, { polling: "raf", timeout: 60000 });
     title.push(await shown.jsonValue());
     before.push(downloaded);
-    const kept = await page.waitForFunction(keptOffline, null, { polling: 100, timeout: 60000 });
-    if (await kept.jsonValue() === "kept") worker = true;
+    // (Asked every 100 ms: waitForFunction takes the promise an async
+    // function returns for a true answer.)
+    let kept = null;
+    for (const start = Date.now(); !kept && Date.now() - start < 60000;)
+      if (!(kept = await page.evaluate(keptOffline))) await new Promise(r => setTimeout(r, 100));
+    if (kept === "kept") worker = true;
     else await new Promise(r => setTimeout(r, 2000));  // nothing more is coming
     all.push(sent);
     await context.close();

@@ -1,5 +1,6 @@
 // The page as an installed, offline game: its manifest and icons make it
-// installable, a page opened once plays after a reload without a network,
+// installable, a page opened once plays after a reload without a network
+// (and its "How to play" opens with its pictures),
 // and a new build of the site replaces the old one whole (its worker's
 // cache), never the page of one build with the files of another, even
 // while the server is half way through an update.
@@ -31,15 +32,19 @@ after(async () => {
 });
 
 // The page's build, once its worker is active with that build's cache
-// complete.
+// complete. (Asked every 100 ms: waitForFunction takes the promise an
+// async function returns for a true answer.)
 async function keptOffline(page) {
-  await page.waitForFunction(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    if (!registration || !registration.active || registration.active.state !== "activated") return false;
-    const cache = await caches.open("kestralunde-" + window.kestralunde.build);
-    return !!(await cache.match(new URL(".complete", location.href).href));
-  }, null, { timeout: 30000, polling: 100 });
-  return page.evaluate(() => window.kestralunde.build);
+  for (const start = Date.now(); ; await new Promise(r => setTimeout(r, 100))) {
+    const kept = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration || !registration.active || registration.active.state !== "activated") return false;
+      const cache = await caches.open("kestralunde-" + window.kestralunde.build);
+      return !!(await cache.match(new URL(".complete", location.href).href));
+    });
+    if (kept) return page.evaluate(() => window.kestralunde.build);
+    if (Date.now() - start > 30000) throw new Error("the page's worker never kept its build");
+  }
 }
 
 const cacheNames = page => page.evaluate(() => caches.keys());
@@ -94,7 +99,7 @@ describe("the page installed and offline", { skip }, () => {
     }
   });
 
-  test("a page opened once plays after a reload with the network gone: the title, the selection, the other program", async () => {
+  test("a page opened once plays after a reload with the network gone: the title, the selection, How to play, the other program", async () => {
     const title = h.runNative("play_cga", titleScript).shots["title.png"];
     const selection = h.runNative("play_cga", selectionScript).shots["selection.png"];
     const context = await browser.newContext({ viewport: { width: 1000, height: 820 } });
@@ -116,6 +121,21 @@ describe("the page installed and offline", { skip }, () => {
       await h.whenStill(page);
       await page.keyboard.press("KeyK");
       await assertShows(page, selection.pixels, "the selection screen offline");
+
+      // How to play, never opened online: its text and pictures were kept.
+      await page.click("#help-open");
+      await page.waitForFunction(() => {
+        const pictures = [...document.querySelectorAll("#help-body img")];
+        return pictures.length > 0 && pictures.every(i => i.complete);
+      }, null, { timeout: 10000, polling: 100 });
+      const pictures = await page.evaluate(() => [...document.querySelectorAll("#help-body img")].map(
+        i => ({ path: new URL(i.src).pathname, width: i.naturalWidth })));
+      for (const p of pictures) {
+        assert.equal(p.width, 640, p.path + " is shown");
+        assert.deepEqual(seen[p.path], [200, true, build], p.path + " from the worker's copy");
+      }
+      assert.deepEqual(seen["/help.html"], [200, true, build], "/help.html from the worker's copy");
+      await page.keyboard.press("Escape");
 
       // The other program was kept too.
       await page.goto(server.url + "?program=ega");
@@ -140,7 +160,9 @@ describe("the page installed and offline", { skip }, () => {
     }
     fs.appendFileSync(path.join(from, "play_cga.js"), "\n// build B\n");
     execFileSync(process.execPath, [path.join(import.meta.dirname, "..", "site.mjs"), "--from", from,
-                                    "--icons", path.join(h.buildDir, "icons"), "--out", siteB,
+                                    "--icons", path.join(h.buildDir, "icons"), "--keys", path.join(h.webDir, "keys.json"),
+                                    "--guide", path.join(import.meta.dirname, "..", "..", "..", "docs", "guide"),
+                                    "--out", siteB,
                                     "--with", path.join(h.siteDir, "recordings.js"), "play_ega", "play_cga"],
                  { stdio: ["ignore", "ignore", "inherit"] });
     // Half way: B's page and worker, A's play_cga.js.

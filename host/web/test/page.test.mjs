@@ -2,7 +2,9 @@
 // headless host shows it, M/K and Space reach the game, a scripted game
 // enters a world and its views match the headless host's, progress
 // survives a reload and a closed tab, a failing storage shows the game's
-// disk-error screen, and the page's icons are the game's.
+// disk-error screen, the page's icons are the game's, "How to play" opens
+// and closes and holds the game and its keys meanwhile, and the line of
+// keys names them all.
 //
 // Run by scripts/web.sh test (CI: .ci/run). Skipped with a message when
 // there is no Chromium, except in CI.
@@ -377,6 +379,172 @@ describe("the page's icons", { skip }, () => {
         const drawn = icon.sizes === "any" ? path.join(theme, "scalable", "apps", "kestralunde.svg")
                                            : path.join(theme, icon.sizes, "apps", "kestralunde.png");
         assert.ok(icon.bytes && Buffer.from(icon.bytes).equals(fs.readFileSync(drawn)), icon.sizes + " is not " + drawn);
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("How to play in the page", { skip }, () => {
+  // What the page itself asks for (not its worker, which keeps every file).
+  const asks = page => {
+    const asked = [];
+    page.on("request", r => {
+      if (!r.serviceWorker()) asked.push(new URL(r.url()).pathname + new URL(r.url()).search);
+    });
+    return asked;
+  };
+  const shown = page => page.evaluate(() => document.getElementById("help").open);
+
+  test("opens with its button and Ctrl+F1, closes with its button, Esc and Ctrl+F1; loads when it first opens; fits a narrow window", async () => {
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga", { width: 360, height: 640 });
+    try {
+      const asked = asks(page);
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      const build = await page.evaluate(() => window.kestralunde.build);
+      const ofHelp = () => asked.filter(a => /^\/(help\.html|guide\/)/.test(a));
+      assert.deepEqual(ofHelp(), [], "nothing of the panel is loaded before it opens");
+
+      await page.click("#help-open");
+      assert.ok(await shown(page), "the button opens it");
+      await page.waitForFunction(() => {
+        const pictures = [...document.querySelectorAll("#help-body img")];
+        return pictures.length > 0 && pictures.every(i => i.complete);
+      }, null, { timeout: 10000, polling: 100 });
+      const look = await page.evaluate(() => {
+        const body = document.getElementById("help-body"), r = document.getElementById("help").getBoundingClientRect();
+        return {
+          focus: document.getElementById("help").contains(document.activeElement),
+          pictures: [...body.querySelectorAll("img")].map(i => ({ src: new URL(i.src).pathname + new URL(i.src).search,
+                                                                 width: i.naturalWidth, shownWidth: i.clientWidth })),
+          left: r.left, right: r.right, bottom: r.bottom, sideways: body.scrollWidth - body.clientWidth,
+          bodyWidth: body.clientWidth, sections: [...body.querySelectorAll("h2")].map(h => h.textContent),
+        };
+      });
+      assert.ok(look.focus, "the focus is in the panel");
+      assert.ok(look.sections.length >= 8, "its sections: " + look.sections.join(", "));
+      assert.ok(look.pictures.length >= 4);
+      for (const p of look.pictures) {
+        assert.equal(p.width, 640, p.src + " loaded");
+        assert.ok(p.shownWidth > 0 && p.shownWidth <= look.bodyWidth, p.src + " fits the panel");
+      }
+      assert.deepEqual(ofHelp().sort(), ["/help.html?build=" + build, ...look.pictures.map(p => p.src)].sort(),
+                       "the panel and its pictures, each of the page's build");
+      assert.ok(look.left >= 0 && look.right <= 360 && look.bottom <= 640, "the panel is inside the window: " +
+                JSON.stringify(look));
+      assert.equal(look.sideways, 0, "no line is wider than the panel");
+
+      // By the keyboard: it scrolls, Shift+Tab reaches its button above,
+      // Return presses it.
+      await page.keyboard.press("PageDown");
+      await page.waitForFunction(() => document.getElementById("help-body").scrollTop > 0, null,
+                                 { timeout: 2000, polling: 50 });  // PageDown scrolls it
+      await page.keyboard.press("Shift+Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "help-close");
+
+      const ways = [
+        ["Return on its button", () => page.keyboard.press("Enter")],
+        ["Esc", () => page.keyboard.press("Escape")],
+        ["Ctrl+F1", () => page.keyboard.press("Control+F1")],
+        ["a click on its button", () => page.click("#help-close")],
+      ];
+      for (const [how, close] of ways) {
+        if (!(await shown(page))) await page.keyboard.press("Control+F1");
+        assert.ok(await shown(page), "open");
+        await close();
+        assert.ok(!(await shown(page)), how + " closes it");
+      }
+      assert.equal(ofHelp().filter(a => a.startsWith("/help.html")).length, 1, "loaded once");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("keys typed while it is open do not reach the game, which waits for it and goes on where it was", async () => {
+    const native = h.runNative("play_cga", titleScript).shots["title.png"];
+    const turned = h.runNative("play_cga", world1Script.replace(/key F2[\s\S]*/, "key F3\nwait 2\nshot turned.png\n"))
+                       .shots["turned.png"];
+    const world1 = h.runNative("play_cga", world1Script).shots["world1.png"];
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      // Opened while the title types itself out: it stands still, and types
+      // on once the panel is closed.
+      await h.until(page, "kl.state === 'running' && kl.shown > 0");
+      await page.keyboard.press("Control+F1");
+      const before = await h.canvasPixels(page);
+      await new Promise(r => setTimeout(r, 2000));
+      assert.equal(h.differing((await h.canvasPixels(page)).pixels, before.pixels), 0, "the title waits");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(n => window.kestralunde.shown > n, await page.evaluate(() => window.kestralunde.shown),
+                                 { timeout: 3000, polling: 50 });
+      await h.whenStill(page);
+      await assertCanvasShows(page, native.pixels, "the title, typed out after the panel");
+
+      for (const key of ["Space", "KeyK", "Space"]) {
+        await page.keyboard.press(key);
+        await h.whenStill(page, key === "Space" ? 2000 : 1500);
+      }
+      await assertCanvasShows(page, world1.pixels, "world 1");
+      // Each of these would change the view: move the pointer, travel,
+      // reshape, look, the map, turn about (the game keeps the last key
+      // pressed: F3), give up; X is let go after the panel has closed.
+      await page.click("#help-open");
+      await page.keyboard.down("KeyX");
+      for (const key of ["ArrowUp", "ArrowLeft", "KeyZ", "Numpad8", "Space", "F1", "Enter", "F2", "F10", "F3"])
+        await page.keyboard.press(key);
+      await page.keyboard.press("Escape");  // closes the panel, and gives up no world
+      await page.keyboard.up("KeyX");
+      assert.ok(!(await shown(page)));
+      await h.whenStill(page, 2000);
+      await assertCanvasShows(page, world1.pixels, "world 1 after the keys typed in the panel");
+      await page.keyboard.press("F3");
+      await h.whenStill(page, 2000);
+      await assertCanvasShows(page, turned.pixels, "world 1 turned about by F3 once the panel is closed");
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe("the line of keys", { skip }, () => {
+  // The keys every player needs, and what each control of a game
+  // controller gives.
+  const keys = ["arrow keys", "Z", "X", "'", "/", "keypad 4 6 8 2", "Space", "Return", "F1", "F2", "F3", "F5", "F6",
+                "F7", "F10", "Esc", "M", "K"];
+  const controls = [["left stick", /pointer/], ["d-pad", /arrow keys/], ["A", /^Space$/], ["B", /^Return$/],
+                    ["X", /^F1$/], ["Y", /^F2$/], ["left shoulder", /turn/], ["right shoulder", /turn/],
+                    ["Back", /^F10$/], ["Start", /^Esc$/], ["left stick pressed", /^M\b.*question/],
+                    ["right stick pressed", /^K\b.*question/]];
+
+  test("names every key and control of the game, as the table it is made from lists them", async () => {
+    const table = JSON.parse(fs.readFileSync(path.join(h.webDir, "keys.json"), "utf8"));
+    const { context, page, errors } = await h.openPage(browser, server.url + "?program=cga");
+    try {
+      const line = await page.evaluate(() => Object.fromEntries(["board", "pad"].map(part => [part,
+        [...document.querySelectorAll(`#keys-${part} > span:not(.lead)`)].map(s => ({
+          name: s.querySelector("b").textContent, what: s.textContent.slice(s.querySelector("b").textContent.length + 1),
+          seen: s.getBoundingClientRect().width > 0,
+        }))])));
+      // In the table's order, each with its words.
+      assert.deepEqual(line.board.map(k => k.name), table.keys.map(k => k.keys));
+      table.keys.forEach((k, i) => {
+        assert.ok(line.board[i].what.endsWith(k.brief) && line.board[i].what.includes(k.mouse), k.keys);
+        assert.ok(line.board[i].seen, k.keys + " is shown");
+      });
+      assert.deepEqual(line.pad.map(c => c.name), table.controller.map(c => c.control));
+      table.controller.forEach((c, i) => assert.equal(line.pad[i].what, c.brief, c.control));
+
+      const named = line.board.map(k => " " + k.name.replaceAll(",", " ") + " ");
+      for (const key of keys) assert.ok(named.some(n => n.includes(" " + key + " ")), key + " is in the line");
+      assert.match(line.board.find(k => k.name === "F5").what, /CGA/);
+      for (const [control, gives] of controls) {
+        const item = line.pad.find(c => c.name === control);
+        assert.ok(item, control + " is in the line");
+        assert.match(item.what, gives, control);
       }
       assert.deepEqual(errors, []);
     } finally {

@@ -108,6 +108,18 @@ describe("watching a recording in the page", { skip }, () => {
                                                     shown: window.kestralunde.shown })), paused);
       assert.equal(await page.textContent("#replay-pause"), "go on");
       await page.click("#replay-pause");
+
+      // How to play pauses it too (Space there is the panel's, not the
+      // bar's); closed, the replay goes on.
+      await page.keyboard.press("Control+F1");
+      await new Promise(r => setTimeout(r, 300));
+      const helped = await page.evaluate(() => window.kestralunde.watch.now);
+      await page.keyboard.press("Space");
+      await new Promise(r => setTimeout(r, 700));
+      assert.equal(await page.evaluate(() => window.kestralunde.watch.now), helped, "the replay waits for How to play");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(n => window.kestralunde.watch.now > n && !window.kestralunde.watch.paused, helped,
+                                 { timeout: 3000, polling: 50 });
       await page.click("#replay button[data-rate='8']");
 
       // What the player presses is not the game's (Escape would give up
