@@ -314,9 +314,12 @@ describe("recording in the page", { skip }, () => {
       await h.whenStill(page);
       await page.keyboard.press("Space");
       await h.whenStill(page);
-      // Closed at once after a key: the page going away keeps it.
+      // Closed at once after the game has taken a key, before the page's
+      // next timed keeping: the page going away keeps it. (The key reaches
+      // the recording when the game takes it, at its next wait.)
       await page.keyboard.press("KeyK");
-      await new Promise(r => setTimeout(r, 50));
+      await page.waitForFunction(() => Module.FS.readFile("/recording.txt", { encoding: "utf8" }).endsWith("up K\n"),
+                                 null, { timeout: 30000, polling: 10 });
       await page.close();
 
       const tab = await context.newPage();
